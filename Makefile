@@ -1,0 +1,55 @@
+# Two commands for people: `make run` and `make test`. Everything they need
+# is installed by scripts/install-deps first.
+JOBS    ?= $(shell nproc)
+BUILD   ?= build
+ASAN    ?= build-asan
+TSAN    ?= build-tsan
+CMAKE_GEN = -G Ninja
+
+.PHONY: all deps build run test test-release test-asan test-tsan fuzz bench install package clean
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+$(BUILD)/build.ninja: | deps
+	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	./$(BUILD)/kelvari
+
+test-release: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+$(ASAN)/build.ninja: | deps
+	cmake -S . -B $(ASAN) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DKELVARI_SANITIZE=ON -DKELVARI_BENCH=OFF
+
+test-asan: deps $(ASAN)/build.ninja
+	cmake --build $(ASAN) -j $(JOBS)
+	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --output-on-failure -j $(JOBS)
+
+# The whole suite, then the same suite under AddressSanitizer and
+# UndefinedBehaviorSanitizer.
+test: test-release test-asan
+
+$(TSAN)/build.ninja: | deps
+	cmake -S . -B $(TSAN) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DKELVARI_TSAN=ON -DKELVARI_BENCH=OFF
+
+test-tsan: deps $(TSAN)/build.ninja
+	cmake --build $(TSAN) -j $(JOBS) --target kelvari_tests
+	cd $(TSAN) && TSAN_OPTIONS=halt_on_error=1:suppressions=$(CURDIR)/scripts/tsan.supp \
+	  QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR=$(CURDIR)/$(TSAN)/xdg-runtime \
+	  ./kelvari_tests --gtest_filter='Audio*:Playback*:Recording*'
+
+bench: build
+	@for b in $(BUILD)/bench_*; do echo "== $$b"; QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy $$b || exit 1; done
+
+clean:
+	rm -rf $(BUILD) $(ASAN) $(TSAN) build-fuzz

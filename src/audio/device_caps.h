@@ -1,0 +1,6 @@
+// What the sound devices support, and whether the current sample can play.
+#pragma once
+
+int ProbeDeviceCaps();
+void UpdateCanPlay();
+void RecheckCanPlay();

@@ -1,0 +1,12 @@
+// Recording a new sample from the sound input, and the Record dialog.
+#pragma once
+
+#include "shell/win/winapi.h"
+
+void StartRecording();
+int RecordDialog(HWND parent);
+BOOL InitRecordDialog(HWND dialog);
+void OnRecordCommand(HWND dialog, int id);
+bool CheckRecordSettings(HWND dialog);
+void OnRecordDone();
+BOOL RECORD_OLDDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,0 +1,5 @@
+#include "core/editor_state.h"
+
+EditorState ed;
+
+void ResetEditorState() { ed = EditorState(); }

@@ -1,0 +1,27 @@
+// The entry point, the main window, the panel and the About box.
+#pragma once
+
+#include "shell/win/winapi.h"
+
+int WinMain(HINSTANCE instance, HINSTANCE previous, const char* cmdLine, int cmdShow);
+BOOL RegisterMainClass(HINSTANCE instance);
+void CenterWindow(HWND hwnd);
+LRESULT PARENT_WINPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+void OnMainClose(HWND hwnd);
+void OnMainDestroy(HWND hwnd);
+BOOL InitPanel(HWND panel);
+BOOL KELVARI_OLDDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL ABOUT_OLDDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+void ShowAboutBox(HWND owner);
+// The dialog-procedure pattern shared by the three dialogs: `handler` is the
+// dialog's own handler, whose default is DefDlgProc (see DialogDefault).
+using DialogHandler = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
+BOOL RunDialogProc(DialogHandler handler, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT DialogDefault(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Starts the editor as the entry point does (classes, main window, panel,
+// centred and shown) without running the message loop; returns false when
+// start-up failed. The driver and the tests use it.
+bool StartEditor(int cmdShow);
+// Lets the editor handle every queued message, as an idle loop would.
+void PumpMessages();

@@ -1,0 +1,31 @@
+// The waveform view: painting, zoom, the mouse, the status texts and the
+// scroll bars.
+#pragma once
+
+#include <cstdint>
+
+#include "shell/win/winapi.h"
+
+LRESULT SAMPLE_WINPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL RegisterSampleClass(HINSTANCE instance);
+void PaintView(HWND hwnd);
+void RefreshView();
+void ViewWhole();
+void ResetSelection();
+void ZoomIn();
+void ZoomOut();
+
+void OnViewLeftDown(HWND hwnd, int16_t x);
+void OnViewMouseMove(HWND hwnd, int16_t x);
+void OnViewLeftUp(HWND hwnd, int16_t x);
+void OnViewRightDown(HWND hwnd, int16_t x);
+void OnViewRightUp(HWND hwnd, int16_t x);
+void InvertColumn(HWND hwnd, int16_t x);
+void InvertSpan(HWND hwnd, int16_t from, int16_t to);
+
+void UpdateStatus();
+void ShowBeginEnd();
+void ShowPosition();
+void ShowRate();
+void SyncViewScroll();
+void OnPanelScroll(HWND scrollBar, uint16_t code, int16_t position);
