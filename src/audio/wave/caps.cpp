@@ -1,0 +1,58 @@
+// Capability queries. SDL converts every one of the twelve standard formats,
+// so a device that SDL offers supports all of them; no device, none.
+#include <SDL.h>
+
+#include <cstring>
+
+#include "audio/wave/wave_internal.h"
+#include "audio/wave/wave_test.h"
+
+namespace {
+constexpr DWORD kAllFormats = 0xFFF;
+bool scripted = false;
+DWORD scriptedOut = kAllFormats;
+DWORD scriptedIn = kAllFormats;
+
+int SdlDeviceCount(bool capture) {
+    if (!EnsureSdlAudio()) return 0;
+    int n = SDL_GetNumAudioDevices(capture ? 1 : 0);
+    return n < 0 ? 0 : n;
+}
+
+DWORD FormatsOf(bool capture) {
+    if (scripted) return capture ? scriptedIn : scriptedOut;
+    return SdlDeviceCount(capture) > 0 ? kAllFormats : 0;
+}
+}  // namespace
+
+void SetScriptedDevice(bool on) { scripted = on; }
+bool IsScriptedDevice() { return scripted; }
+void SetScriptedCaps(DWORD outFormats, DWORD inFormats) {
+    scriptedOut = outFormats & kAllFormats;
+    scriptedIn = inFormats & kAllFormats;
+}
+
+UINT waveOutGetNumDevs() { return FormatsOf(false) ? 1 : 0; }
+UINT waveInGetNumDevs() { return FormatsOf(true) ? 1 : 0; }
+
+MMRESULT waveOutGetDevCaps(UINT deviceId, WAVEOUTCAPS* caps, UINT size) {
+    if (!caps || size < sizeof(WAVEOUTCAPS)) return MMSYSERR_INVALPARAM;
+    DWORD formats = FormatsOf(false);
+    if ((deviceId != 0 && deviceId != WAVE_MAPPER) || !formats) return MMSYSERR_BADDEVICEID;
+    std::memset(caps, 0, sizeof *caps);
+    std::strncpy(caps->szPname, "Default output", sizeof caps->szPname - 1);
+    caps->dwFormats = formats;
+    caps->wChannels = 2;
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT waveInGetDevCaps(UINT deviceId, WAVEINCAPS* caps, UINT size) {
+    if (!caps || size < sizeof(WAVEINCAPS)) return MMSYSERR_INVALPARAM;
+    DWORD formats = FormatsOf(true);
+    if ((deviceId != 0 && deviceId != WAVE_MAPPER) || !formats) return MMSYSERR_BADDEVICEID;
+    std::memset(caps, 0, sizeof *caps);
+    std::strncpy(caps->szPname, "Default input", sizeof caps->szPname - 1);
+    caps->dwFormats = formats;
+    caps->wChannels = 2;
+    return MMSYSERR_NOERROR;
+}
