@@ -1,0 +1,142 @@
+// Swap Channels, Mono to Stereo and back, 8 to 16 bits and back, and Halve
+// Sample Rate, each over the whole sample and in place: a conversion that
+// doubles the data grows the block first and walks from the end down, one
+// that halves it walks from the start up and shrinks the block afterwards.
+#include <cstdint>
+
+#include "audio/device_caps.h"
+#include "audio/playback.h"
+#include "core/editor_state.h"
+#include "core/message_boxes.h"
+#include "core/messages.h"
+#include "edit/edit_cursor.h"
+#include "edit/edits.h"
+#include "edit/sample_loops.h"
+#include "memory/sample_memory.h"
+#include "view/view.h"
+
+namespace {
+
+uint32_t OldFrameCount() {
+    return ed.dataBytes / ed.frameBytes;
+}
+
+// Doubles the block for a conversion; a doubled length that the 32-bit
+// length cannot hold fails like an allocation.
+bool DoubleSample() {
+    if (ed.dataBytes > UINT32_MAX / 2) {
+        ShowError(msg::kSampleMemory);
+        return false;
+    }
+    return AllocSample(ed.dataBytes * 2) != 0;
+}
+
+// A file may end inside a frame; the bytes after the last whole frame that a
+// conversion leaves without a converted value are set to silence.
+void SilencePartialFrame() {
+    size_t whole = size_t(ed.frameCount) * ed.frameBytes;
+    SilenceBytes(sampleBytes + whole, ed.dataBytes - whole, ed.bitsPerSample);
+}
+
+void FinishConversion() {
+    ShowArrow();
+    ed.isModified = 1;
+    RefreshView();
+    UpdateStatus();
+}
+
+}  // namespace
+
+void SwapChannels() {
+    if (!ed.haveSample || ed.channels != 2) return;
+    StopAudio();
+    ShowHourglass();
+    // No lock of its own: the address recorded by the last lock is the
+    // block's address for its whole life.
+    SwapStereo(sampleBytes, OldFrameCount(), ed.bitsPerSample);
+    FinishConversion();
+}
+
+void ConvertChannels() {
+    if (!ed.haveSample) return;
+    StopAudio();
+    ShowHourglass();
+    const uint32_t frames = OldFrameCount();
+    if (ed.channels == 1) {
+        if (!DoubleSample()) {
+            ShowArrow();
+            return;
+        }
+        LockSample();
+        MonoToStereo(sampleBytes, frames, ed.bitsPerSample);
+        UnlockSample();
+        ed.channels = 2;
+        ed.frameBytes = uint16_t(ed.channels * ed.bitsPerSample / 8);
+        ed.dataBytes *= 2;
+    } else {
+        LockSample();
+        StereoToMono(sampleBytes, frames, ed.bitsPerSample);
+        UnlockSample();
+        ed.channels = 1;
+        ed.frameBytes = uint16_t(ed.channels * ed.bitsPerSample / 8);
+        AllocSample(ed.dataBytes / 2);
+        ed.dataBytes /= 2;
+    }
+    UpdateCanPlay();
+    ed.frameCount = ed.dataBytes / ed.frameBytes;
+    SilencePartialFrame();
+    FinishConversion();
+}
+
+void ConvertBits() {
+    if (!ed.haveSample) return;
+    StopAudio();
+    ShowHourglass();
+    if (ed.bitsPerSample == 8) {
+        if (!DoubleSample()) {
+            ShowArrow();
+            return;
+        }
+        LockSample();
+        // Every stored value, also those of a last partial frame.
+        WidenBits(sampleBytes, ed.dataBytes);
+        UnlockSample();
+        ed.bitsPerSample = 16;
+        ed.centerValue = 0x8000;
+        ed.frameBytes = uint16_t(ed.channels * 2);
+        ed.dataBytes *= 2;
+    } else {
+        LockSample();
+        NarrowBits(sampleBytes, ed.dataBytes / 2);
+        UnlockSample();
+        ed.bitsPerSample = 8;
+        ed.centerValue = 128;
+        ed.frameBytes = ed.channels;
+        ed.dataBytes /= 2;
+        AllocSample(ed.dataBytes);
+    }
+    UpdateCanPlay();
+    ed.frameCount = ed.dataBytes / ed.frameBytes;
+    FinishConversion();
+}
+
+// Keeps frames 0, 2, 4, ... and plays them at half the file's rate. The test
+// reads the playback rate, the new rate comes from the file's rate.
+void HalveSampleRate() {
+    if (!ed.haveSample || ed.sampleRate / 2 < 5000) return;
+    StopAudio();
+    ShowHourglass();
+    LockSample();
+    const uint32_t frames = OldFrameCount() / 2;
+    DropOddFrames(sampleBytes, frames, ed.frameBytes);
+    UnlockSample();
+    ed.fileRate /= 2;
+    ed.sampleRate = ed.fileRate;
+    RecheckCanPlay();
+    ed.frameCount = frames;
+    ed.dataBytes = frames * ed.frameBytes;
+    ResetSelection();
+    ViewWhole();
+    AllocSample(ed.dataBytes);
+    FinishConversion();
+}

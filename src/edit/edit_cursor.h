@@ -1,0 +1,11 @@
+// The hourglass while an edit works and the arrow afterwards.
+#pragma once
+
+#include "shell/win/winapi.h"
+
+inline void ShowHourglass() {
+    SetCursor(LoadCursor(0, IDC_WAIT));
+}
+inline void ShowArrow() {
+    SetCursor(LoadCursor(0, IDC_ARROW));
+}

@@ -1,0 +1,293 @@
+// The inner loops of the edits. Each loop reads and writes through pointers
+// that the compiler may assume do not overlap, so that it becomes vector
+// code; an in-place walk is cut into pieces whose source and destination are
+// disjoint.
+#include "edit/sample_loops.h"
+
+#include <algorithm>
+#include <cstring>
+
+// Plain -O2 leaves byte and 16-bit loops scalar; these loops are what makes
+// an edit of a large sample run at memory speed.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC optimize("O3")
+#endif
+
+namespace {
+
+// Views of the sample bytes as 16- and 32-bit units; the block holds 8-bit
+// and 16-bit data by turns, so these may alias anything.
+using U16 = uint16_t __attribute__((may_alias));
+using S16 = int16_t __attribute__((may_alias));
+using U32 = uint32_t __attribute__((may_alias));
+
+// A walk that doubles the data: element i moves from [i*w, i*w + w) to
+// [2i*w, 2i*w + 2w). The piece [s, e) with 2s >= e reads below 2s*w and
+// writes from 2s*w up, so pieces taken from the top down never overwrite
+// what is still to be read. Element 0 reads and writes the same bytes and is
+// done on its own, read first.
+template <class Piece, class First>
+void WalkDoubling(size_t n, Piece piece, First first) {
+    while (n > 1) {
+        size_t s = (n + 1) / 2;
+        piece(s, n);
+        n = s;
+    }
+    if (n == 1) first();
+}
+
+// A walk that halves the data: element i moves from [2i*w, 2i*w + 2w) to
+// [i*w, i*w + w). The piece [s, e) with e <= 2s writes below e*w and reads
+// from 2s*w up; pieces taken from the bottom up are disjoint.
+template <class Piece, class First>
+void WalkHalving(size_t n, Piece piece, First first) {
+    if (n == 0) return;
+    first();
+    for (size_t s = 1; s < n;) {
+        size_t e = std::min(n, 2 * s);
+        piece(s, e);
+        s = e;
+    }
+}
+
+template <class T>
+void ReverseArray(T* p, size_t n) {
+    // The lower half and the upper half are disjoint.
+    size_t half = n / 2;
+    T* __restrict lo = p;
+    T* __restrict hi = p + (n - half);
+    for (size_t i = 0; i < half; ++i) {
+        T a = lo[i];
+        lo[i] = hi[half - 1 - i];
+        hi[half - 1 - i] = a;
+    }
+}
+
+// Fades up to 2^30 frames; the frame index fits a 32-bit signed integer so
+// that it converts to double in vector registers.
+//
+// q = trunc(f * d / count) is computed as trunc(d * m) with
+// m = f * (1 / count) * (1 + 2^-49). The four roundings leave m * d within a
+// relative 2^-51 of (1 + 2^-49) * f * d / count, so d * m lies strictly
+// beyond the exact quotient (away from zero) by less than
+// 2^15 * 2^-48.4 < 2^-32 <= 1 / count: when the quotient is a whole number
+// truncation finds it, and otherwise it is at least 1 / count away from the
+// next whole number, which d * m cannot reach. The result is exact.
+constexpr double kFadeBoost = 1.0 + 0x1p-49;
+
+void Fade8Mono(uint8_t* __restrict p, int32_t n, double base, double step, double inv) {
+    for (int32_t j = 0; j < n; ++j) {
+        double m = ((base + step * double(j)) * inv) * kFadeBoost;
+        int32_t d = int32_t(p[j]) - 128;
+        p[j] = uint8_t(128 + int32_t(double(d) * m));
+    }
+}
+
+void Fade8Stereo(uint8_t* __restrict p, int32_t n, double base, double step, double inv) {
+    for (int32_t j = 0; j < n; ++j) {
+        double m = ((base + step * double(j)) * inv) * kFadeBoost;
+        int32_t d0 = int32_t(p[2 * j]) - 128;
+        int32_t d1 = int32_t(p[2 * j + 1]) - 128;
+        p[2 * j] = uint8_t(128 + int32_t(double(d0) * m));
+        p[2 * j + 1] = uint8_t(128 + int32_t(double(d1) * m));
+    }
+}
+
+// For 16-bit data the amplitude is the stored signed value itself, and the
+// faded value is stored as the quotient.
+void Fade16Mono(S16* __restrict p, int32_t n, double base, double step, double inv) {
+    for (int32_t j = 0; j < n; ++j) {
+        double m = ((base + step * double(j)) * inv) * kFadeBoost;
+        p[j] = int16_t(int32_t(double(p[j]) * m));
+    }
+}
+
+void Fade16Stereo(S16* __restrict p, int32_t n, double base, double step, double inv) {
+    for (int32_t j = 0; j < n; ++j) {
+        double m = ((base + step * double(j)) * inv) * kFadeBoost;
+        p[2 * j] = int16_t(int32_t(double(p[2 * j]) * m));
+        p[2 * j + 1] = int16_t(int32_t(double(p[2 * j + 1]) * m));
+    }
+}
+
+}  // namespace
+
+void ReverseFrames(uint8_t* data, size_t frames, unsigned frameBytes) {
+    if (frameBytes == 1)
+        ReverseArray(data, frames);
+    else if (frameBytes == 2)
+        ReverseArray(reinterpret_cast<U16*>(data), frames);
+    else
+        ReverseArray(reinterpret_cast<U32*>(data), frames);
+}
+
+void SilenceBytes(uint8_t* data, size_t bytes, unsigned bits) {
+    memset(data, bits == 8 ? 128 : 0, bytes);
+}
+
+void FadeFrames(uint8_t* data, uint32_t from, uint32_t n, uint32_t count, unsigned channels, unsigned bits,
+                bool fadeIn) {
+    const double inv = 1.0 / double(count);
+    const double step = fadeIn ? 1.0 : -1.0;
+    const size_t frameBytes = channels * (bits / 8);
+    constexpr uint32_t kPiece = 1u << 30;
+    for (uint32_t done = 0; done < n;) {
+        uint32_t len = std::min(n - done, kPiece);
+        uint32_t first = from + done;
+        // Factor of the piece's first frame; later frames step by one.
+        double base = fadeIn ? double(first) + 1.0 : double(count) - double(first) - 1.0;
+        uint8_t* p = data + size_t(done) * frameBytes;
+        if (bits == 8) {
+            if (channels == 1)
+                Fade8Mono(p, int32_t(len), base, step, inv);
+            else
+                Fade8Stereo(p, int32_t(len), base, step, inv);
+        } else {
+            if (channels == 1)
+                Fade16Mono(reinterpret_cast<S16*>(p), int32_t(len), base, step, inv);
+            else
+                Fade16Stereo(reinterpret_cast<S16*>(p), int32_t(len), base, step, inv);
+        }
+        done += len;
+    }
+}
+
+void MixValues(uint8_t* dst, const uint8_t* src, size_t values, unsigned bits) {
+    if (bits == 8) {
+        uint8_t* __restrict d = dst;
+        const uint8_t* __restrict s = src;
+        for (size_t i = 0; i < values; ++i) d[i] = uint8_t((unsigned(d[i]) + s[i]) >> 1);
+    } else {
+        // On the unsigned scale (stored XOR 0x8000) the halved sum equals
+        // the halved signed sum, rounded down, with the sign bit flipped
+        // back: the mean of the stored values, rounded toward minus infinity.
+        S16* __restrict d = reinterpret_cast<S16*>(dst);
+        const S16* __restrict s = reinterpret_cast<const S16*>(src);
+        for (size_t i = 0; i < values; ++i) d[i] = int16_t((int32_t(d[i]) + s[i]) >> 1);
+    }
+}
+
+void SwapStereo(uint8_t* data, size_t frames, unsigned bits) {
+    if (bits == 8) {
+        U16* __restrict p = reinterpret_cast<U16*>(data);
+        for (size_t i = 0; i < frames; ++i) p[i] = uint16_t((p[i] >> 8) | (p[i] << 8));
+    } else {
+        U32* __restrict p = reinterpret_cast<U32*>(data);
+        for (size_t i = 0; i < frames; ++i) p[i] = (p[i] >> 16) | (p[i] << 16);
+    }
+}
+
+namespace {
+
+void WidenPiece(const uint8_t* __restrict src, U16* __restrict dst, size_t n) {
+    for (size_t i = 0; i < n; ++i) dst[i] = uint16_t((src[i] ^ 0x80u) << 8);
+}
+
+void NarrowPiece(const U16* __restrict src, uint8_t* __restrict dst, size_t n) {
+    for (size_t i = 0; i < n; ++i) dst[i] = uint8_t((src[i] >> 8) ^ 0x80u);
+}
+
+void Duplicate8Piece(const uint8_t* __restrict src, uint8_t* __restrict dst, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        dst[2 * i] = src[i];
+        dst[2 * i + 1] = src[i];
+    }
+}
+
+void Duplicate16Piece(const U16* __restrict src, U16* __restrict dst, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        dst[2 * i] = src[i];
+        dst[2 * i + 1] = src[i];
+    }
+}
+
+void Merge8Piece(const uint8_t* __restrict src, uint8_t* __restrict dst, size_t n) {
+    for (size_t i = 0; i < n; ++i) dst[i] = uint8_t((src[2 * i] >> 1) + (src[2 * i + 1] >> 1));
+}
+
+// Halving on the unsigned scale: ((a ^ 0x8000) >> 1) + ((b ^ 0x8000) >> 1),
+// stored back with the sign bit flipped.
+void Merge16Piece(const U16* __restrict src, U16* __restrict dst, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        unsigned a = (src[2 * i] ^ 0x8000u) >> 1;
+        unsigned b = (src[2 * i + 1] ^ 0x8000u) >> 1;
+        dst[i] = uint16_t((a + b) ^ 0x8000u);
+    }
+}
+
+template <class T>
+void DropPiece(const T* __restrict src, T* __restrict dst, size_t n) {
+    for (size_t i = 0; i < n; ++i) dst[i] = src[2 * i];
+}
+
+}  // namespace
+
+void WidenBits(uint8_t* data, size_t values) {
+    U16* words = reinterpret_cast<U16*>(data);
+    WalkDoubling(
+        values, [&](size_t s, size_t e) { WidenPiece(data + s, words + s, e - s); },
+        [&] {
+            uint8_t v = data[0];
+            words[0] = uint16_t((v ^ 0x80u) << 8);
+        });
+}
+
+void NarrowBits(uint8_t* data, size_t values) {
+    const U16* words = reinterpret_cast<const U16*>(data);
+    WalkHalving(
+        values, [&](size_t s, size_t e) { NarrowPiece(words + s, data + s, e - s); },
+        [&] {
+            uint16_t v = words[0];
+            data[0] = uint8_t((v >> 8) ^ 0x80u);
+        });
+}
+
+void MonoToStereo(uint8_t* data, size_t frames, unsigned bits) {
+    if (bits == 8) {
+        WalkDoubling(
+            frames, [&](size_t s, size_t e) { Duplicate8Piece(data + s, data + 2 * s, e - s); },
+            [&] { data[1] = data[0]; });
+    } else {
+        U16* words = reinterpret_cast<U16*>(data);
+        WalkDoubling(
+            frames, [&](size_t s, size_t e) { Duplicate16Piece(words + s, words + 2 * s, e - s); },
+            [&] { words[1] = words[0]; });
+    }
+}
+
+void StereoToMono(uint8_t* data, size_t frames, unsigned bits) {
+    if (bits == 8) {
+        WalkHalving(
+            frames, [&](size_t s, size_t e) { Merge8Piece(data + 2 * s, data + s, e - s); },
+            [&] {
+                uint8_t a = data[0], b = data[1];
+                data[0] = uint8_t((a >> 1) + (b >> 1));
+            });
+    } else {
+        U16* words = reinterpret_cast<U16*>(data);
+        WalkHalving(
+            frames, [&](size_t s, size_t e) { Merge16Piece(words + 2 * s, words + s, e - s); },
+            [&] {
+                unsigned a = (words[0] ^ 0x8000u) >> 1;
+                unsigned b = (words[1] ^ 0x8000u) >> 1;
+                words[0] = uint16_t((a + b) ^ 0x8000u);
+            });
+    }
+}
+
+void DropOddFrames(uint8_t* data, size_t newFrames, unsigned frameBytes) {
+    // Frame 0 stays where it is.
+    auto first = [] {};
+    if (frameBytes == 1) {
+        WalkHalving(
+            newFrames, [&](size_t s, size_t e) { DropPiece(data + 2 * s, data + s, e - s); }, first);
+    } else if (frameBytes == 2) {
+        U16* p = reinterpret_cast<U16*>(data);
+        WalkHalving(
+            newFrames, [&](size_t s, size_t e) { DropPiece(p + 2 * s, p + s, e - s); }, first);
+    } else {
+        U32* p = reinterpret_cast<U32*>(data);
+        WalkHalving(
+            newFrames, [&](size_t s, size_t e) { DropPiece(p + 2 * s, p + s, e - s); }, first);
+    }
+}
