@@ -1,0 +1,417 @@
+// Copy, Cut, the three pastes and Trim: frames, lengths, view, selection
+// and marker after each, the clipboard across formats, and the failures.
+#include <string>
+
+#include "core/messages.h"
+#include "edit/edits.h"
+#include "edit_fixture.h"
+
+namespace {
+
+class EditClipboard : public EditFixture {};
+
+const Bytes kEight = {0, 1, 2, 3, 4, 5, 6, 7};
+
+TEST_F(EditClipboard, CopyTakesTheBlockAndLeavesTheSample) {
+    Load({10, 11, 12, 13, 14, 15}, 1, 8);
+    Mark(3);
+    Select(2, 4);
+    CopyBlock();
+    EXPECT_TRUE(ed.haveClipboard);
+    EXPECT_EQ(ed.clipFrames, 3u);
+    EXPECT_EQ(Clip(), (Bytes{12, 13, 14}));
+    EXPECT_EQ(Data(), (Bytes{10, 11, 12, 13, 14, 15}));
+    EXPECT_FALSE(ed.isModified);
+    EXPECT_TRUE(ed.haveSelection);
+    EXPECT_EQ(ed.markerFrame, 3u);
+
+    // Copying again replaces the clipboard, smaller or larger.
+    Select(0, 1);
+    CopyBlock();
+    EXPECT_EQ(Clip(), (Bytes{10, 11}));
+    Select(1, 5);
+    CopyBlock();
+    EXPECT_EQ(Clip(), (Bytes{11, 12, 13, 14, 15}));
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(EditClipboard, CopyAndCutNeedASampleAndABlock) {
+    Load(kEight, 1, 8);
+    CopyBlock();  // no block selected
+    CutBlock();
+    TrimToBlock();
+    EXPECT_FALSE(ed.haveClipboard);
+    EXPECT_EQ(Data(), kEight);
+    EXPECT_FALSE(ed.isModified);
+    ed.haveSample = 0;
+    Select(1, 2);
+    CopyBlock();
+    CutBlock();
+    EXPECT_FALSE(ed.haveClipboard);
+    EXPECT_EQ(ed.dataBytes, 8u);
+}
+
+TEST_F(EditClipboard, CutRemovesTheBlockAndLowersTheView) {
+    struct Case {
+        uint32_t first, last;
+        Bytes rest;
+    } cases[] = {
+        {2, 4, {0, 1, 5, 6, 7}},
+        {5, 7, {0, 1, 2, 3, 4}},  // ends at the last frame: nothing moves
+        {0, 1, {2, 3, 4, 5, 6, 7}},
+    };
+    for (const Case& c : cases) {
+        Load(kEight, 1, 8);
+        Mark(6);
+        Select(c.first, c.last);
+        CutBlock();
+        EXPECT_EQ(Data(), c.rest);
+        EXPECT_EQ(ed.frameCount, c.rest.size());
+        EXPECT_EQ(ed.clipFrames, c.last - c.first + 1);
+        EXPECT_EQ(ed.viewStart, 0u);
+        EXPECT_EQ(ed.viewEnd, c.rest.size() - 1);
+        EXPECT_EQ(ed.markerFrame, 6u);
+        EXPECT_TRUE(ed.isModified);
+    }
+}
+
+TEST_F(EditClipboard, CutOfStereo16BitFramesMovesWholeFrames) {
+    Load16({1, -1, 2, -2, 3, -3, 4, -4}, 2);
+    Select(1, 2);
+    CutBlock();
+    EXPECT_EQ(Data16(), (std::vector<int16_t>{1, -1, 4, -4}));
+    EXPECT_EQ(ed.frameCount, 2u);
+    EXPECT_EQ(ed.dataBytes, 8u);
+    EXPECT_EQ(BytesToWords(Clip()), (std::vector<int16_t>{2, -2, 3, -3}));
+}
+
+TEST_F(EditClipboard, CutOfTheVisibleRangeLeavesAnEmptyView) {
+    Load(kEight, 1, 8);
+    ed.viewStart = 2;
+    ed.viewEnd = 5;
+    Select(2, 5);
+    CutBlock();
+    EXPECT_EQ(ed.viewStart, 2u);
+    EXPECT_EQ(ed.viewEnd, 1u);
+    EXPECT_EQ(ed.frameCount, 4u);
+}
+
+TEST_F(EditClipboard, CutOfTheWholeSampleThenInsertFillsItAgain) {
+    Load({9, 8, 7, 6}, 1, 8);
+    Select(0, 3);
+    CutBlock();
+    EXPECT_TRUE(ed.haveSample);
+    EXPECT_EQ(ed.dataBytes, 0u);
+    EXPECT_EQ(ed.frameCount, 0u);
+    EXPECT_EQ(ed.viewEnd, 0xFFFFFFFFu);
+    Mark(0);
+    PasteInsert();
+    EXPECT_EQ(Data(), (Bytes{9, 8, 7, 6}));
+    EXPECT_EQ(ed.frameCount, 4u);
+    EXPECT_EQ(ed.viewStart, 0u);
+    EXPECT_EQ(ed.viewEnd, 3u);
+}
+
+TEST_F(EditClipboard, InsertAtTheStartInsideAtTheEndAndPastIt) {
+    struct Case {
+        uint32_t marker;
+        Bytes result;
+    } cases[] = {
+        {0, {2, 3, 1, 2, 3, 4}},
+        {2, {1, 2, 2, 3, 3, 4}},
+        {4, {1, 2, 3, 4, 2, 3}},  // at frameCount: appended
+        {9, {1, 2, 3, 4, 2, 3}},  // past the end: appended, marker kept
+    };
+    for (const Case& c : cases) {
+        Load({1, 2, 3, 4}, 1, 8);
+        Select(1, 2);
+        CopyBlock();
+        Mark(c.marker);
+        PasteInsert();
+        EXPECT_EQ(Data(), c.result) << "marker " << c.marker;
+        EXPECT_EQ(ed.frameCount, 6u);
+        EXPECT_EQ(ed.viewEnd, 5u);
+        EXPECT_EQ(ed.markerFrame, c.marker);
+        EXPECT_TRUE(ed.isModified);
+    }
+}
+
+TEST_F(EditClipboard, OverwriteInsideKeepsLengthViewAndSelection) {
+    Load({1, 2, 3, 4, 5}, 1, 8);
+    Select(0, 1);
+    CopyBlock();
+    Mark(1);
+    Select(2, 3);
+    PasteOverwrite();
+    EXPECT_EQ(Data(), (Bytes{1, 1, 2, 4, 5}));
+    EXPECT_EQ(ed.frameCount, 5u);
+    EXPECT_EQ(ed.viewEnd, 4u);
+    EXPECT_TRUE(ed.haveSelection);
+    EXPECT_EQ(ed.selStart, 2u);
+    EXPECT_EQ(ed.selEnd, 3u);
+    EXPECT_TRUE(ed.isModified);
+}
+
+TEST_F(EditClipboard, OverwriteAndMixPastTheEndAppendWithoutAGap) {
+    struct Case {
+        PasteMode mode;
+        uint32_t marker;
+        Bytes result;
+    } cases[] = {
+        // One frame past the end: the last clipboard frame becomes the last.
+        {Overwrite, 4, {1, 2, 3, 4, 20, 30}},
+        {Overwrite, 5, {1, 2, 3, 4, 5, 20, 30}},
+        {Overwrite, 8, {1, 2, 3, 4, 5, 20, 30}},
+        // Mix mixes what overlaps and appends the rest as it is.
+        {Mix, 4, {1, 2, 3, 4, 12, 30}},
+        {Mix, 5, {1, 2, 3, 4, 5, 20, 30}},
+        {Mix, 8, {1, 2, 3, 4, 5, 20, 30}},
+    };
+    for (const Case& c : cases) {
+        Load({20, 30}, 1, 8);
+        Select(0, 1);
+        CopyBlock();
+        Load({1, 2, 3, 4, 5}, 1, 8);
+        Mark(c.marker);
+        ed.pasteMode = c.mode;
+        PasteClipboard();
+        EXPECT_EQ(Data(), c.result) << "mode " << c.mode << " marker " << c.marker;
+        EXPECT_EQ(ed.frameCount, c.result.size());
+        EXPECT_EQ(ed.viewEnd, c.result.size() - 1);
+        EXPECT_EQ(ed.markerFrame, c.marker);
+    }
+}
+
+TEST_F(EditClipboard, MixHalvesTheSumOfEachValue) {
+    // 8-bit: 200 and 100 give 150, 255 and 0 give 127.
+    Load({100, 0}, 1, 8);
+    Select(0, 1);
+    CopyBlock();
+    Load({200, 255, 7}, 1, 8);
+    Mark(0);
+    PasteMix();
+    EXPECT_EQ(Data(), (Bytes{150, 127, 7}));
+
+    // 16-bit, on the unsigned scale: 0xC000 and 0xC000 give 0xC000,
+    // 0xFFFF and 0x0001 give 0x8000 (stored 16384, 32767, -32767, 0).
+    Load16({16384, -32767}, 1);
+    Select(0, 1);
+    CopyBlock();
+    Load16({16384, 32767}, 1);
+    Mark(0);
+    PasteMix();
+    EXPECT_EQ(Data16(), (std::vector<int16_t>{16384, 0}));
+
+    // Stereo mixes each channel with the same channel.
+    Load({10, 200, 0, 255}, 2, 8);
+    Select(0, 1);
+    CopyBlock();
+    Load({30, 100, 255, 255}, 2, 8);
+    Mark(0);
+    PasteMix();
+    EXPECT_EQ(Data(), (Bytes{20, 150, 127, 255}));
+}
+
+TEST_F(EditClipboard, PasteFollowsThePasteMode) {
+    struct Case {
+        uint16_t mode;
+        Bytes result;
+    } cases[] = {
+        {Insert, {1, 40, 40, 2, 3}},
+        {Overwrite, {1, 40, 40}},
+        {Mix, {1, 21, 21}},
+        {7, {1, 2, 3}},  // no such mode: nothing happens
+    };
+    for (const Case& c : cases) {
+        Load({40, 40}, 1, 8);
+        Select(0, 1);
+        CopyBlock();
+        Load({1, 2, 3}, 1, 8);
+        Mark(1);
+        ed.pasteMode = PasteMode(c.mode);
+        PasteClipboard();
+        EXPECT_EQ(Data(), c.result) << "mode " << c.mode;
+        EXPECT_EQ(bool(ed.isModified), c.mode <= Mix);
+    }
+}
+
+TEST_F(EditClipboard, PasteNeedsAClipboardAndThenAMarker) {
+    Load({1, 2, 3}, 1, 8);
+    for (PasteMode mode : {Insert, Overwrite, Mix}) {
+        // Nothing copied yet: nothing happens and nothing is said, marker or
+        // not.
+        ed.pasteMode = mode;
+        ed.haveMarker = 0;
+        PasteClipboard();
+        Mark(1);
+        PasteClipboard();
+        EXPECT_TRUE(Boxes().empty());
+        EXPECT_EQ(Data(), (Bytes{1, 2, 3}));
+    }
+    Select(0, 1);
+    CopyBlock();
+    ed.haveMarker = 0;
+    for (PasteMode mode : {Insert, Overwrite, Mix}) {
+        ed.pasteMode = mode;
+        PasteClipboard();
+        EXPECT_EQ(Boxes(), std::vector<std::string>{msg::kSetMarker});
+    }
+    EXPECT_EQ(Data(), (Bytes{1, 2, 3}));
+    EXPECT_FALSE(ed.isModified);
+}
+
+TEST_F(EditClipboard, TrimKeepsTheBlock) {
+    Load(kEight, 1, 8);
+    Mark(7);
+    Select(2, 5);
+    TrimToBlock();
+    EXPECT_EQ(Data(), (Bytes{2, 3, 4, 5}));
+    EXPECT_EQ(ed.frameCount, 4u);
+    EXPECT_EQ(ed.markerFrame, 7u);
+    EXPECT_TRUE(ed.isModified);
+
+    Load16({5, 6, 7, 8}, 2);
+    Select(0, 1);
+    TrimToBlock();
+    EXPECT_EQ(Data16(), (std::vector<int16_t>{5, 6, 7, 8}));
+    EXPECT_EQ(ed.frameCount, 2u);
+    EXPECT_TRUE(ed.isModified);
+}
+
+// The clipboard keeps the layout it was copied in; a paste into another
+// layout converts each frame: v << 8 and v >> 8 on the unsigned scale, mono
+// repeated into both channels, stereo summed from the halved values at the
+// wider of the two sizes.
+TEST_F(EditClipboard, PasteConvertsAClipboardOfAnotherLayout) {
+    struct Layout {
+        uint16_t channels, bits;
+    };
+    struct Case {
+        Layout from;
+        Bytes clip;
+        Layout to;
+        Bytes pasted;
+    } cases[] = {
+        {{1, 8}, {0x40, 0xFF}, {1, 16}, WordsToBytes({-16384, 32512})},
+        {{1, 8}, {0x40, 0xFF}, {2, 8}, {0x40, 0x40, 0xFF, 0xFF}},
+        {{2, 8}, {0x41, 0x43, 0xFF, 0xFF}, {1, 8}, {0x41, 0xFE}},
+        {{2, 8}, {0x41, 0x43, 0xFF, 0xFF}, {1, 16}, WordsToBytes({-15872, 32512})},
+        {{2, 8}, {128, 255}, {2, 16}, WordsToBytes({0, 32512})},
+        {{2, 16}, WordsToBytes({1000, -1000, 3, 3}), {1, 8}, {128, 128}},
+        {{2, 16}, WordsToBytes({3, 3, -32768, 32767}), {1, 16}, WordsToBytes({2, -1})},
+        {{1, 16}, WordsToBytes({-32768, 32767}), {2, 8}, {0, 0, 255, 255}},
+        {{1, 16}, WordsToBytes({-32768, 32767}), {2, 16}, WordsToBytes({-32768, -32768, 32767, 32767})},
+        {{2, 16}, WordsToBytes({-1, 256, 0, 0}), {2, 8}, {127, 129, 128, 128}},
+    };
+    for (const Case& c : cases) {
+        Load(c.clip, c.from.channels, c.from.bits);
+        Select(0, 1);
+        CopyBlock();
+        Load({}, c.to.channels, c.to.bits);
+        Mark(0);
+        PasteInsert();
+        EXPECT_EQ(Data(), c.pasted) << c.from.channels << "x" << c.from.bits << " to " << c.to.channels << "x"
+                                    << c.to.bits;
+        EXPECT_EQ(ed.frameCount, 2u);
+    }
+
+    // Overwrite and Mix convert the same way.
+    Load({0x40, 0x40, 0x40}, 1, 8);
+    Select(0, 2);
+    CopyBlock();
+    Load16({16384, 16384}, 1);
+    Mark(1);
+    PasteMix();
+    EXPECT_EQ(Data16(), (std::vector<int16_t>{16384, 0, -16384, -16384}));
+    Mark(0);
+    PasteOverwrite();
+    EXPECT_EQ(Data16(), (std::vector<int16_t>{-16384, -16384, -16384, -16384}));
+}
+
+TEST_F(EditClipboard, AFailedClipboardResizeKeepsThePreviousClipboard) {
+    Bytes big(65536);
+    for (size_t i = 0; i < big.size(); ++i) big[i] = uint8_t(i * 7);
+    Load(big, 1, 8);
+    Select(0, 1);
+    CopyBlock();
+    ASSERT_EQ(ed.clipFrames, 2u);
+    SetGlobalMemoryLimit(1);
+    Select(0, 60000);
+    CopyBlock();
+    EXPECT_EQ(Boxes(), std::vector<std::string>{msg::kClipboardMemory});
+    EXPECT_EQ(ed.clipFrames, 2u);
+    EXPECT_EQ(Clip(), (Bytes{0, 7}));
+
+    // Cut fails in the copy and leaves the sample alone.
+    CutBlock();
+    EXPECT_EQ(Boxes(), std::vector<std::string>{msg::kClipboardMemory});
+    EXPECT_EQ(Data(), big);
+    EXPECT_FALSE(ed.isModified);
+    EXPECT_TRUE(ed.haveSelection);
+    EXPECT_FALSE(IsWaitCursorShown());
+
+    // The previous clipboard still pastes.
+    SetGlobalMemoryLimit(0);
+    Mark(0);
+    PasteInsert();
+    EXPECT_EQ(ed.frameCount, 65538u);
+    EXPECT_EQ(Data()[0], 0);
+    EXPECT_EQ(Data()[1], 7);
+    EXPECT_EQ(Data()[2], 0);
+}
+
+TEST_F(EditClipboard, APasteThatCannotGrowChangesNothing) {
+    Bytes big(65536, 99);
+    for (PasteMode mode : {Insert, Overwrite, Mix}) {
+        Load({1, 2, 3, 4}, 1, 8);
+        Select(0, 3);
+        CopyBlock();
+        Load(big, 1, 8);
+        Select(10, 20);
+        ed.viewStart = 5;
+        ed.viewEnd = 100;
+        Mark(65535);
+        SetGlobalMemoryLimit(1);
+        ed.pasteMode = mode;
+        PasteClipboard();
+        SetGlobalMemoryLimit(0);
+        EXPECT_EQ(Boxes(), std::vector<std::string>{msg::kSampleMemory}) << "mode " << mode;
+        EXPECT_EQ(Data(), big);
+        EXPECT_EQ(ed.frameCount, 65536u);
+        EXPECT_EQ(ed.viewEnd, 100u);
+        EXPECT_TRUE(ed.haveSelection);
+        EXPECT_FALSE(ed.isModified);
+    }
+}
+
+TEST_F(EditClipboard, ALengthBeyondFourGigabytesFailsLikeAnAllocation) {
+    Load({1, 2, 3, 4}, 1, 8);
+    Select(0, 3);
+    CopyBlock();
+    Mark(0);
+    // Only the recorded length is this large; nothing may touch the data.
+    ed.dataBytes = 0xFFFFFFFEu;
+    ed.frameCount = ed.dataBytes;
+    PasteInsert();
+    EXPECT_EQ(Boxes(), std::vector<std::string>{msg::kSampleMemory});
+    EXPECT_EQ(ed.dataBytes, 0xFFFFFFFEu);
+    EXPECT_FALSE(ed.isModified);
+    ed.dataBytes = ed.frameCount = 4;
+}
+
+TEST_F(EditClipboard, AFailedShrinkLeavesTheEditStanding) {
+    Bytes big(65536 * 2);
+    for (size_t i = 0; i < big.size(); ++i) big[i] = uint8_t(i);
+    Load(big, 1, 8);
+    Select(0, 1);
+    CopyBlock();
+    SetGlobalMemoryLimit(1);
+    Select(65536, 131071);
+    TrimToBlock();
+    SetGlobalMemoryLimit(0);
+    EXPECT_EQ(ed.frameCount, 65536u);
+    EXPECT_EQ(Data(), Bytes(big.begin() + 65536, big.end()));
+    EXPECT_TRUE(ed.isModified);
+}
+
+}  // namespace
