@@ -296,7 +296,7 @@ TEST_F(EditClipboard, PasteConvertsAClipboardOfAnotherLayout) {
         {{1, 8}, {0x40, 0xFF}, {2, 8}, {0x40, 0x40, 0xFF, 0xFF}},
         {{2, 8}, {0x41, 0x43, 0xFF, 0xFF}, {1, 8}, {0x41, 0xFE}},
         {{2, 8}, {0x41, 0x43, 0xFF, 0xFF}, {1, 16}, WordsToBytes({-15872, 32512})},
-        {{2, 8}, {128, 255}, {2, 16}, WordsToBytes({0, 32512})},
+        {{2, 8}, {128, 255, 0, 1}, {2, 16}, WordsToBytes({0, 32512, -32768, -32512})},
         {{2, 16}, WordsToBytes({1000, -1000, 3, 3}), {1, 8}, {128, 128}},
         {{2, 16}, WordsToBytes({3, 3, -32768, 32767}), {1, 16}, WordsToBytes({2, -1})},
         {{1, 16}, WordsToBytes({-32768, 32767}), {2, 8}, {0, 0, 255, 255}},
