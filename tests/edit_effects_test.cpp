@@ -5,6 +5,7 @@
 
 #include "edit/edits.h"
 #include "edit/sample_loops.h"
+#include "edit/sample_loops_avx2.h"
 #include "edit_fixture.h"
 
 namespace {
@@ -143,7 +144,23 @@ TEST_F(EditEffects, OneFrameFades) {
 // The fade's value is trunc(factor * amplitude / count) for every length of
 // block up to 2^32 - 1 frames, also where the quotient is a whole number
 // (the case a rounding error would get wrong).
-TEST_F(EditEffects, FadeRoundingIsExactForAnyLength) {
+// Run with the processor's vector loops and with the portable ones.
+class EditLoops : public EditFixture, public ::testing::WithParamInterface<bool> {
+  protected:
+    void SetUp() override {
+        EditFixture::SetUp();
+        AllowAvx2(GetParam());
+    }
+    void TearDown() override {
+        AllowAvx2(true);
+        EditFixture::TearDown();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(EditEffects, EditLoops, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Vector" : "Portable"; });
+
+TEST_P(EditLoops, FadeRoundingIsExactForAnyLength) {
     std::mt19937_64 rng(12345);
     auto exact = [](int64_t factor, int64_t d, int64_t count) { return factor * d / count; };
     const uint32_t counts[] = {1,          2,          3,          7,          100000,     65535 * 3,
@@ -154,7 +171,7 @@ TEST_F(EditEffects, FadeRoundingIsExactForAnyLength) {
         unsigned bits = (trial & 1) ? 16 : 8;
         unsigned channels = (trial & 2) ? 2 : 1;
         bool fadeIn = trial & 4;
-        uint32_t n = std::min<uint32_t>(count, 1 + rng() % 40);
+        uint32_t n = std::min<uint32_t>(count, 1 + rng() % (trial % 5 == 0 ? 400 : 40));
         uint32_t from = uint32_t(rng() % (uint64_t(count) - n + 1));
         // Half of the trials aim at whole quotients: the factor a multiple of
         // count / g and the amplitude a multiple of g.
@@ -209,7 +226,7 @@ TEST_F(EditEffects, FadeRoundingIsExactForAnyLength) {
 
 // The vector loops against the plain frame-by-frame formulas, over lengths
 // that cover every split of the in-place walks and unaligned starts.
-TEST_F(EditEffects, ReverseAndMixLoopsMatchThePlainFormulas) {
+TEST_P(EditLoops, ReverseAndMixLoopsMatchThePlainFormulas) {
     std::mt19937 rng(7);
     for (size_t n : {0, 1, 2, 3, 15, 16, 17, 31, 33, 64, 100, 1001, 4099}) {
         for (unsigned fb : {1u, 2u, 4u}) {

@@ -270,7 +270,7 @@ void TrimToBlock() {
     ShowHourglass();
     const uint32_t frames = ed.selEnd - ed.selStart + 1;
     LockSample();
-    memmove(sampleBytes, SampleFrame(ed.selStart), size_t(frames) * ed.frameBytes);
+    if (ed.selStart != 0) memmove(sampleBytes, SampleFrame(ed.selStart), size_t(frames) * ed.frameBytes);
     ed.dataBytes = frames * ed.frameBytes;
     ed.frameCount = ed.dataBytes / ed.frameBytes;
     UnlockSample();

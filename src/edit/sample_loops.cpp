@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "edit/sample_loops_avx2.h"
+
 // Plain -O2 leaves byte and 16-bit loops scalar; these loops are what makes
 // an edit of a large sample run at memory speed.
 #if defined(__GNUC__) && !defined(__clang__)
@@ -64,58 +66,104 @@ void ReverseArray(T* p, size_t n) {
 }
 
 // Fades up to 2^30 frames; the frame index fits a 32-bit signed integer so
-// that it converts to double in vector registers.
+// that it converts to double in vector registers. The factor of frame j is
+// first + j fading in and first - j fading out.
 //
-// q = trunc(f * d / count) is computed as trunc(d * m) with
-// m = f * (1 / count) * (1 + 2^-49). The four roundings leave m * d within a
-// relative 2^-51 of (1 + 2^-49) * f * d / count, so d * m lies strictly
-// beyond the exact quotient (away from zero) by less than
+// q = trunc(f * d / count) is computed as trunc(d * (f * scale)) with
+// scale = (1 / count) * (1 + 2^-49). The four roundings leave the product
+// within a relative 2^-51 of (1 + 2^-49) * f * d / count, so it lies
+// strictly beyond the exact quotient (away from zero) by less than
 // 2^15 * 2^-48.4 < 2^-32 <= 1 / count: when the quotient is a whole number
 // truncation finds it, and otherwise it is at least 1 / count away from the
-// next whole number, which d * m cannot reach. The result is exact.
+// next whole number, which the product cannot reach. The result is exact.
 constexpr double kFadeBoost = 1.0 + 0x1p-49;
 
-void Fade8Mono(uint8_t* __restrict p, int32_t n, double base, double step, double inv) {
+template <bool kIn>
+double Factor(double first, int32_t j) {
+    return first + double(kIn ? j : -j);
+}
+
+template <bool kIn>
+void Fade8Mono(uint8_t* __restrict p, int32_t n, double first, double scale) {
     for (int32_t j = 0; j < n; ++j) {
-        double m = ((base + step * double(j)) * inv) * kFadeBoost;
-        int32_t d = int32_t(p[j]) - 128;
-        p[j] = uint8_t(128 + int32_t(double(d) * m));
+        double m = Factor<kIn>(first, j) * scale;
+        p[j] = uint8_t(128 + int32_t(double(int32_t(p[j]) - 128) * m));
     }
 }
 
-void Fade8Stereo(uint8_t* __restrict p, int32_t n, double base, double step, double inv) {
+template <bool kIn>
+void Fade8Stereo(uint8_t* __restrict p, int32_t n, double first, double scale) {
     for (int32_t j = 0; j < n; ++j) {
-        double m = ((base + step * double(j)) * inv) * kFadeBoost;
-        int32_t d0 = int32_t(p[2 * j]) - 128;
-        int32_t d1 = int32_t(p[2 * j + 1]) - 128;
-        p[2 * j] = uint8_t(128 + int32_t(double(d0) * m));
-        p[2 * j + 1] = uint8_t(128 + int32_t(double(d1) * m));
+        double m = Factor<kIn>(first, j) * scale;
+        p[2 * j] = uint8_t(128 + int32_t(double(int32_t(p[2 * j]) - 128) * m));
+        p[2 * j + 1] = uint8_t(128 + int32_t(double(int32_t(p[2 * j + 1]) - 128) * m));
     }
 }
 
 // For 16-bit data the amplitude is the stored signed value itself, and the
 // faded value is stored as the quotient.
-void Fade16Mono(S16* __restrict p, int32_t n, double base, double step, double inv) {
+template <bool kIn>
+void Fade16Mono(S16* __restrict p, int32_t n, double first, double scale) {
     for (int32_t j = 0; j < n; ++j) {
-        double m = ((base + step * double(j)) * inv) * kFadeBoost;
+        double m = Factor<kIn>(first, j) * scale;
         p[j] = int16_t(int32_t(double(p[j]) * m));
     }
 }
 
-void Fade16Stereo(S16* __restrict p, int32_t n, double base, double step, double inv) {
+template <bool kIn>
+void Fade16Stereo(S16* __restrict p, int32_t n, double first, double scale) {
     for (int32_t j = 0; j < n; ++j) {
-        double m = ((base + step * double(j)) * inv) * kFadeBoost;
+        double m = Factor<kIn>(first, j) * scale;
         p[2 * j] = int16_t(int32_t(double(p[2 * j]) * m));
         p[2 * j + 1] = int16_t(int32_t(double(p[2 * j + 1]) * m));
     }
 }
 
+template <bool kIn>
+void FadeKernel(uint8_t* p, int32_t n, double first, double scale, unsigned channels, unsigned bits) {
+    if (bits == 8) {
+        if (channels == 1)
+            Fade8Mono<kIn>(p, n, first, scale);
+        else
+            Fade8Stereo<kIn>(p, n, first, scale);
+    } else {
+        if (channels == 1)
+            Fade16Mono<kIn>(reinterpret_cast<S16*>(p), n, first, scale);
+        else
+            Fade16Stereo<kIn>(reinterpret_cast<S16*>(p), n, first, scale);
+    }
+}
+
+void FadePiece(bool fadeIn, uint8_t* p, int32_t n, double first, double scale, unsigned channels,
+               unsigned bits) {
+    if (fadeIn)
+        FadeKernel<true>(p, n, first, scale, channels, bits);
+    else
+        FadeKernel<false>(p, n, first, scale, channels, bits);
+}
+
+// Bytes in reverse order, eight at a time from both ends.
+void ReverseBytes(uint8_t* p, size_t n) {
+    size_t k = 0;
+    for (; 2 * k + 16 <= n; k += 8) {
+        uint64_t a, b;
+        memcpy(&a, p + k, 8);
+        memcpy(&b, p + n - k - 8, 8);
+        a = __builtin_bswap64(a);
+        b = __builtin_bswap64(b);
+        memcpy(p + k, &b, 8);
+        memcpy(p + n - k - 8, &a, 8);
+    }
+    ReverseArray(p + k, n - 2 * k);
+}
+
 }  // namespace
 
 void ReverseFrames(uint8_t* data, size_t frames, unsigned frameBytes) {
-    if (frameBytes == 1)
-        ReverseArray(data, frames);
-    else if (frameBytes == 2)
+    if (frameBytes == 1) {
+        size_t k = HaveAvx2() ? ReverseBytesAvx2(data, frames) : 0;
+        ReverseBytes(data + k, frames - 2 * k);
+    } else if (frameBytes == 2)
         ReverseArray(reinterpret_cast<U16*>(data), frames);
     else
         ReverseArray(reinterpret_cast<U32*>(data), frames);
@@ -127,27 +175,22 @@ void SilenceBytes(uint8_t* data, size_t bytes, unsigned bits) {
 
 void FadeFrames(uint8_t* data, uint32_t from, uint32_t n, uint32_t count, unsigned channels, unsigned bits,
                 bool fadeIn) {
-    const double inv = 1.0 / double(count);
-    const double step = fadeIn ? 1.0 : -1.0;
+    const double scale = (1.0 / double(count)) * kFadeBoost;
     const size_t frameBytes = channels * (bits / 8);
     constexpr uint32_t kPiece = 1u << 30;
     for (uint32_t done = 0; done < n;) {
         uint32_t len = std::min(n - done, kPiece);
-        uint32_t first = from + done;
-        // Factor of the piece's first frame; later frames step by one.
-        double base = fadeIn ? double(first) + 1.0 : double(count) - double(first) - 1.0;
+        uint32_t at = from + done;
         uint8_t* p = data + size_t(done) * frameBytes;
-        if (bits == 8) {
-            if (channels == 1)
-                Fade8Mono(p, int32_t(len), base, step, inv);
-            else
-                Fade8Stereo(p, int32_t(len), base, step, inv);
-        } else {
-            if (channels == 1)
-                Fade16Mono(reinterpret_cast<S16*>(p), int32_t(len), base, step, inv);
-            else
-                Fade16Stereo(reinterpret_cast<S16*>(p), int32_t(len), base, step, inv);
-        }
+        // Factor of the piece's first frame, and its change per frame.
+        double first = fadeIn ? double(at) + 1.0 : double(count) - double(at) - 1.0;
+        double dir = fadeIn ? 1.0 : -1.0;
+        uint32_t framesDone = 0;
+        if (HaveAvx2())
+            framesDone = uint32_t(
+                FadeValuesAvx2(p, size_t(len) * channels, channels, bits, first, dir, scale) / channels);
+        FadePiece(fadeIn, p + size_t(framesDone) * frameBytes, int32_t(len - framesDone),
+                  first + dir * double(framesDone), scale, channels, bits);
         done += len;
     }
 }
