@@ -51,6 +51,16 @@ test-tsan: deps $(TSAN)/build.ninja
 bench: build
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy $$b || exit 1; done
 
+# Installs under PREFIX (default /usr/local), below DESTDIR when given:
+#   sudo make install        make install PREFIX=/usr DESTDIR=/tmp/stage
+PREFIX ?= /usr/local
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The Debian package, as $(BUILD)/kelvari_VERSION_ARCH.deb.
+package: build
+	cd $(BUILD) && cpack -G DEB
+
 # Redraws the button faces, the logo and the icons (resources/bitmaps.cpp and
 # packaging/icons/); the results are committed.
 resources:
