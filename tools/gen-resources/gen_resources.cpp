@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -210,7 +209,6 @@ void CentredText(Canvas& c, int cx, int y, const std::string& text, uint8_t col,
 // same picture moved 2 pixels right and down. The border is 3 pixels wide: a
 // black frame and two rows of bevel.
 
-constexpr int kBorder = 3;
 constexpr int kPressShift = 2;
 
 void RaisedBorder(Canvas& c) {
