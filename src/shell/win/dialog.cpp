@@ -11,6 +11,7 @@
 #include "shell/win/win_core.h"
 
 bool TakeDialogResponder(DialogResponder* responder);
+bool RunDialogHook(HWND dialog, int templateId);
 
 namespace {
 
@@ -165,7 +166,12 @@ int DialogBox(HINSTANCE, int templateId, HWND owner, DLGPROC proc) {
     rec.templateId = templateId;
 
     BOOL ownerWasDisabled = owner ? EnableWindow(owner, FALSE) : FALSE;
-    if (QWidget* w = WidgetOf(dialog)) w->show();
+    if (QWidget* w = WidgetOf(dialog)) {
+        w->show();
+        w->activateWindow();
+        if (Window* d = Win(dialog); d && d->lastFocus)
+            if (QWidget* f = WidgetOf(d->lastFocus)) f->setFocus(Qt::ActiveWindowFocusReason);
+    }
     auto ended = [dialog] {
         Window* d = Win(dialog);
         return !d || d->ended;
@@ -177,6 +183,10 @@ int DialogBox(HINSTANCE, int templateId, HWND owner, DLGPROC proc) {
             rec.answered = true;
             DispatchQueued();
             if (!ended()) responder(dialog);
+            DispatchQueued();
+        } else {
+            DispatchQueued();
+            if (!ended() && RunDialogHook(dialog, templateId)) rec.answered = true;
             DispatchQueued();
         }
         if (!ended()) {
