@@ -219,7 +219,7 @@ TEST_F(EditConvert, InPlaceWalksMatchThePlainFormulas) {
         };
         auto words = [](const std::vector<uint16_t>& w) {
             Bytes b(w.size() * 2);
-            memcpy(b.data(), w.data(), b.size());
+            if (!w.empty()) memcpy(b.data(), w.data(), b.size());
             return b;
         };
 

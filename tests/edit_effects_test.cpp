@@ -230,11 +230,12 @@ TEST_P(EditLoops, ReverseAndMixLoopsMatchThePlainFormulas) {
     std::mt19937 rng(7);
     for (size_t n : {0, 1, 2, 3, 15, 16, 17, 31, 33, 64, 100, 1001, 4099}) {
         for (unsigned fb : {1u, 2u, 4u}) {
-            Bytes a(n * fb + 1);
+            // Starts aligned to the frame but not to the vector width.
+            Bytes a(n * fb + fb);
             for (auto& b : a) b = uint8_t(rng());
             Bytes want = a;
-            for (size_t i = 0; i < n; ++i) memcpy(&want[1 + i * fb], &a[1 + (n - 1 - i) * fb], fb);
-            ReverseFrames(a.data() + 1, n, fb);
+            for (size_t i = 0; i < n; ++i) memcpy(&want[fb + i * fb], &a[fb + (n - 1 - i) * fb], fb);
+            ReverseFrames(a.data() + fb, n, fb);
             ASSERT_EQ(a, want) << n << " frames of " << fb;
         }
         Bytes d(n * 2), s(n * 2);

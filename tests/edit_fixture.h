@@ -16,13 +16,13 @@ using Bytes = std::vector<uint8_t>;
 
 inline Bytes WordsToBytes(const std::vector<int16_t>& words) {
     Bytes b(words.size() * 2);
-    memcpy(b.data(), words.data(), b.size());
+    if (!b.empty()) memcpy(b.data(), words.data(), b.size());
     return b;
 }
 
 inline std::vector<int16_t> BytesToWords(const Bytes& b) {
     std::vector<int16_t> w(b.size() / 2);
-    memcpy(w.data(), b.data(), w.size() * 2);
+    if (!w.empty()) memcpy(w.data(), b.data(), w.size() * 2);
     return w;
 }
 
