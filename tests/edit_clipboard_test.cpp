@@ -96,6 +96,21 @@ TEST_F(EditClipboard, CutOfTheVisibleRangeLeavesAnEmptyView) {
     EXPECT_EQ(ed.frameCount, 4u);
 }
 
+// A block cut after the view was scrolled away from it: the view loses as
+// many frames as were cut while that leaves it inside the sample.
+TEST_F(EditClipboard, CutOfABlockOutsideTheViewKeepsTheViewInsideTheSample) {
+    Bytes twenty(20);
+    for (int i = 0; i < 20; ++i) twenty[i] = uint8_t(i);
+    Load(twenty, 1, 8);
+    Select(12, 15);
+    ed.viewStart = 0;
+    ed.viewEnd = 9;
+    CutBlock();
+    EXPECT_EQ(ed.frameCount, 16u);
+    EXPECT_EQ(ed.viewStart, 0u);
+    EXPECT_EQ(ed.viewEnd, 5u);
+}
+
 TEST_F(EditClipboard, CutOfTheWholeSampleThenInsertFillsItAgain) {
     Load({9, 8, 7, 6}, 1, 8);
     Select(0, 3);
