@@ -100,6 +100,9 @@ TEST_F(FilesCaps, NoOutputDeviceWhileOpening) {
 // The capability queries of the audio service over SDL's dummy driver: a
 // device that SDL offers supports every format.
 TEST_F(FilesCaps, SdlDeviceSupportsAllFormats) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    std::string driver = getenv("SDL_AUDIODRIVER");
+    if (driver != "dummy" && driver != "disk") GTEST_SKIP() << "needs SDL's dummy or disk driver";
     SetScriptedDevice(false);
     ProbeDeviceCaps();
     SetScriptedDevice(true);

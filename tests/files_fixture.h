@@ -110,6 +110,10 @@ class FilesFixture : public ::testing::Test {
     void TearDown() override {
         SetFileCallsForTest(nullptr, nullptr);
         ClearTestAnswers();
+        // The blocks are global memory that outlives the editor state.
+        if (ed.hSample) FreeSample();
+        if (ed.hClipboard) FreeClipboard();
+        ResetEditorState();
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
     }

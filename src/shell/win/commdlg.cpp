@@ -104,6 +104,11 @@ BOOL ShowScripted(OPENFILENAME* ofn, BoxRecord::Kind kind) {
     nextError = 0;
     record.answer = answer.confirm ? 1 : 0;
     RecordBox(record);
+    // The dialog runs a modal loop on the platform: what was posted meanwhile
+    // is handled before it returns.
+    EnterModal();
+    DispatchQueued();
+    LeaveModal();
     return answer.confirm ? TRUE : FALSE;
 }
 
