@@ -93,14 +93,12 @@ TEST_F(FilesDialogs, CancelAndExtendedErrors) {
 
 // Runs `act` on the file dialog once it is up, from the event loop.
 void WhenDialogShows(std::function<void(QFileDialog*)> act) {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [act, poll] {
+    QTimer::singleShot(10, [act] {
         if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))
             act(dialog);
         else
-            QTimer::singleShot(10, *poll);
-    };
-    QTimer::singleShot(10, *poll);
+            WhenDialogShows(act);
+    });
 }
 
 TEST_F(FilesDialogs, OpenDialogOnQt) {
