@@ -15,6 +15,7 @@ constexpr uint64_t kChunk = uint64_t(1) << 30;
 
 ReadCall readCall = ::read;
 WriteCall writeCall = ::write;
+bool syncBeforeRename = true;
 
 bool WriteFully(int fd, const void* buffer, uint64_t count) {
     const char* p = static_cast<const char*>(buffer);
@@ -55,6 +56,10 @@ mode_t DefaultFileMode() {
     return 0666 & ~mask;
 }
 }  // namespace
+
+void SetFileSyncForTest(bool on) {
+    syncBeforeRename = on;
+}
 
 void SetFileCallsForTest(ReadCall r, WriteCall w) {
     readCall = r ? r : ::read;
@@ -103,7 +108,7 @@ ReplaceResult ReplaceFile(const std::string& path, const std::vector<WritePiece>
         }
     }
     // The new contents must be on the disk before they replace the old ones.
-    if (ok) ok = fdatasync(fd) == 0;
+    if (ok && syncBeforeRename) ok = fdatasync(fd) == 0;
     if (close(fd) != 0) ok = false;
     if (ok) ok = rename(temp.c_str(), target.c_str()) == 0;
     if (!ok) {

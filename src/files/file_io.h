@@ -33,3 +33,6 @@ ReplaceResult ReplaceFile(const std::string& path, const std::vector<WritePiece>
 using ReadCall = ssize_t (*)(int fd, void* buffer, size_t count);
 using WriteCall = ssize_t (*)(int fd, const void* buffer, size_t count);
 void SetFileCallsForTest(ReadCall readCall, WriteCall writeCall);
+// Leaves out the flush before the rename, so that a benchmark can time a
+// save apart from the disk.
+void SetFileSyncForTest(bool on);
