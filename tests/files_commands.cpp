@@ -1,6 +1,7 @@
 // Open, Reopen, Save and Save As with the file dialogs answered by the
 // responders, the unsaved-changes question, and the failures of reading and
 // writing on real files.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 
@@ -491,6 +492,39 @@ TEST_F(FilesCommands, PathsHaveNoLengthLimit) {
     Open(path);
     EXPECT_TRUE(ed.haveSample);
     EXPECT_EQ(ed.filePath, path);
+}
+
+}  // namespace
+
+namespace {
+
+// A file of more than the 2 GiB one read(2) call moves: the data arrive
+// whole, the last byte included. The file is sparse, so it costs no disk.
+TEST_F(FilesCommands, DataBeyondTwoGiBArriveWhole) {
+    const uint64_t bytes = 0x90000000u;
+    std::string path = Write("big.wav", WavFile(1, 8000, 8, {}));
+    {
+        Bytes header = WavFile(1, 8000, 8, {});
+        PutLe(header, 40, uint32_t(bytes), 4);
+        PutLe(header, 4, uint32_t(bytes + 36), 4);
+        int fd = open(path.c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(pwrite(fd, header.data(), 44, 0), 44);
+        const uint64_t marks[] = {0, 0x7FFFF000u, 0x80000000u, bytes - 1};
+        for (uint64_t at : marks) ASSERT_EQ(pwrite(fd, "\x5A", 1, off_t(44 + at)), 1);
+        close(fd);
+    }
+    Open(path);
+    EXPECT_TRUE(Messages().empty());
+    ASSERT_TRUE(ed.haveSample);
+    EXPECT_EQ(ed.dataBytes, bytes);
+    const uint8_t* p = static_cast<const uint8_t*>(sampleData);
+    EXPECT_EQ(p[0], 0x5A);
+    EXPECT_EQ(p[1], 0);
+    EXPECT_EQ(p[0x7FFFF000u], 0x5A);
+    EXPECT_EQ(p[0x80000000u], 0x5A);
+    EXPECT_EQ(p[bytes - 2], 0);
+    EXPECT_EQ(p[bytes - 1], 0x5A);
 }
 
 }  // namespace
