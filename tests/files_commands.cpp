@@ -528,3 +528,38 @@ TEST_F(FilesCommands, DataBeyondTwoGiBArriveWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// The hourglass is up for the whole of a read or a write, and the arrow is
+// back afterwards, also when the read or write failed.
+TEST_F(FilesCommands, HourglassDuringReadAndWrite) {
+    static int waitSeen, calls;
+    waitSeen = calls = 0;
+    SetFileCallsForTest(
+        [](int fd, void* b, size_t n) {
+            ++calls;
+            waitSeen += IsWaitCursorShown();
+            return ::read(fd, b, n);
+        },
+        [](int fd, const void* b, size_t n) {
+            ++calls;
+            waitSeen += IsWaitCursorShown();
+            return ::write(fd, b, n);
+        });
+    Open(wav_);
+    EXPECT_FALSE(IsWaitCursorShown());
+    ed.isModified = 1;
+    SaveSample();
+    EXPECT_FALSE(IsWaitCursorShown());
+    EXPECT_GE(calls, 4);
+    EXPECT_EQ(waitSeen, calls);
+
+    SaveAs(PathOf("no/folder.wav"));
+    EXPECT_FALSE(IsWaitCursorShown());
+    Open(PathOf("missing.wav"));
+    EXPECT_FALSE(IsWaitCursorShown());
+    EXPECT_EQ(Messages(), (std::vector<std::string>{msg::kOpenFile, msg::kOpenFile}));
+}
+
+}  // namespace

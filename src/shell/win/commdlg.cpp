@@ -119,7 +119,9 @@ BOOL ShowDialog(OPENFILENAME* ofn, bool save) {
         lastError = CDERR_INITIALIZATION;
         return FALSE;
     }
-    FileDialog dialog(WidgetOf(ofn->hwndOwner), (ofn->flags & OFN_PATHMUSTEXIST) != 0);
+    QWidget* owner = WidgetOf(ofn->hwndOwner);
+    if (owner) owner = owner->window();
+    FileDialog dialog(owner, (ofn->flags & OFN_PATHMUSTEXIST) != 0);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setWindowTitle(QString::fromStdString(ofn->title));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
