@@ -2,6 +2,7 @@
 // QFileDialog with the settings the call sites ask for.
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -91,6 +92,14 @@ TEST_F(FilesDialogs, CancelAndExtendedErrors) {
     EXPECT_EQ(GetOpenFileName(&ofn), FALSE);
 }
 
+// Types a name into the dialog's file name box, as a person does (the box
+// ignores selectFile() while it has the focus).
+void TypeName(QFileDialog* dialog, const std::string& name) {
+    auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(edit, nullptr);
+    edit->setText(QString::fromStdString(name));
+}
+
 // Runs `act` on the file dialog once it is up, from the event loop.
 void WhenDialogShows(std::function<void(QFileDialog*)> act) {
     QTimer::singleShot(10, [act] {
@@ -120,7 +129,7 @@ TEST_F(FilesDialogs, OpenDialogOnQt) {
         EXPECT_EQ(d->directory().absolutePath().toStdString(), dir_);
         EXPECT_FALSE(d->filter() & QDir::CaseSensitive);
         d->selectNameFilter("All sample Files (*.wav *.voc)");
-        d->selectFile(QString::fromStdString(path));
+        TypeName(d, path);
         static_cast<QDialog*>(d)->accept();
     });
     EXPECT_EQ(GetOpenFileName(&ofn), TRUE);
@@ -150,7 +159,7 @@ TEST_F(FilesDialogs, SaveDialogOnQt) {
         EXPECT_EQ(d->selectedNameFilter().toStdString(), "Wave Files (*.WAV) (*.wav)");
         ASSERT_EQ(d->selectedFiles().size(), 1);
         EXPECT_EQ(d->selectedFiles().first().toStdString(), dir_ + "/untitled.wav");
-        d->selectFile(QString::fromStdString(dir_ + "/plain"));
+        TypeName(d, dir_ + "/plain");
         static_cast<QDialog*>(d)->accept();
     });
     EXPECT_EQ(GetSaveFileName(&ofn), TRUE);
@@ -182,7 +191,7 @@ TEST_F(FilesDialogs, PathMustExist) {
                 box->accept();
             }
         });
-        d->selectFile(QString::fromStdString(dir_ + "/missing/x.wav"));
+        TypeName(d, dir_ + "/missing/x.wav");
         static_cast<QDialog*>(d)->accept();
         stayedOpen = d->isVisible();
         d->reject();
