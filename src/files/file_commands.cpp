@@ -48,10 +48,13 @@ bool SameTextIgnoringCase(const std::string& a, const char* b) {
     return i == a.size() && !b[i];
 }
 
-// The kind a chosen name gives, from the extension the dialog reports; false
-// (after the message) for anything but .wav and .voc.
+// The kind a chosen name gives, from the extension of the file title the
+// dialog reports (the text after its last dot; the 16-bit extension offset
+// could not reach into a very long path); false, after the message, for
+// anything but .wav and .voc.
 bool KindFromName(const OPENFILENAME& ofn, bool forSave, FileType* kind) {
-    std::string ext = ofn.nFileExtension < ofn.file.size() ? ofn.file.substr(ofn.nFileExtension) : "";
+    size_t dot = ofn.fileTitle.find_last_of('.');
+    std::string ext = dot == std::string::npos ? "" : ofn.fileTitle.substr(dot + 1);
     if (SameTextIgnoringCase(ext, "wav")) {
         *kind = Wav;
         return true;
@@ -67,15 +70,6 @@ bool KindFromName(const OPENFILENAME& ofn, bool forSave, FileType* kind) {
 void ShowCursor(int id) {
     SetCursor(LoadCursor(0, id));
 }
-
-class FileCloser {
-  public:
-    explicit FileCloser(int fd) : fd_(fd) {}
-    ~FileCloser() { close(fd_); }
-
-  private:
-    int fd_;
-};
 
 // Reads the header of `size` bytes into `headerBuffer` at `offset`; a file
 // that ends before it is refused with `tooShort`.
@@ -258,8 +252,8 @@ bool ReadSampleFile() {
     if (fd < 0) {
         ShowError(msg::kOpenFile);
     } else {
-        FileCloser closer(fd);
         ok = ReadOpenFile(fd);
+        close(fd);
     }
     ShowCursor(IDC_ARROW);
     return ok;

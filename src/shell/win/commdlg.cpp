@@ -42,7 +42,9 @@ void FillResult(OPENFILENAME* ofn, const std::string& path, DWORD filterIndex) {
     size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
     ofn->fileTitle = path.substr(nameStart);
     size_t dot = path.find_last_of('.');
-    ofn->nFileExtension = WORD(dot != std::string::npos && dot >= nameStart ? dot + 1 : path.size());
+    size_t extension = dot != std::string::npos && dot >= nameStart ? dot + 1 : path.size();
+    // The offset is 16 bits wide; a path too long for it reports none.
+    ofn->nFileExtension = WORD(extension <= 0xFFFF ? extension : 0);
     ofn->nFilterIndex = filterIndex;
 }
 
