@@ -54,6 +54,9 @@ void FuzzReadAs(FileType kind, const uint8_t* data, size_t size) {
     ed.fileType = kind;
     bool ok = ReadSampleFile();
     TakeBoxRecords();
+    // A box wakes the layer's queue through Qt; let Qt deliver that, as the
+    // editor's loop does, so that nothing piles up from one input to the next.
+    ProcessPlatformEvents();
     if (!ok) return;
 
     // A sample that was read lies wholly within the bytes of the file after
