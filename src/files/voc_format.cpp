@@ -24,7 +24,7 @@ uint32_t PrefixSize() {
 }
 
 // The 8-bit time constant of a rate: 256 - 1000000 / rate. Rates the byte
-// cannot express (below 3907 Hz, a rate of 0 included, or above 1 MHz) get
+// cannot express (below 3892 Hz, a rate of 0 included, or above 1 MHz) get
 // the nearest one it can, instead of a value that wraps to a far-off rate.
 uint8_t ByteTimeConstant(uint64_t rate) {
     uint64_t period = rate ? 1000000 / rate : 256;
