@@ -63,6 +63,15 @@ class ViewFixture : public testing::Test {
         ResetEditorState();
     }
 
+    // Stands in for the control panel: the parent holds the status fields,
+    // two scroll bars with the panel's numbers, and the menu.
+    void MakePanel() {
+        ed.hPanel = parent;
+        ed.hViewScroll = CreateWindow("ViewTestParent", "", WS_CHILD, 0, 160, 200, 12, parent, HMENU(130), 0);
+        ed.hRateScroll = CreateWindow("ViewTestParent", "", WS_CHILD, 0, 175, 200, 12, parent, HMENU(131), 0);
+        ed.hMenu = 1;
+    }
+
     // Puts a sample of the given format in place, frame after frame, values
     // on GetSample's unsigned scale (channels interleaved), and shows it whole.
     void LoadSample(uint16_t channels, uint16_t bits, const std::vector<uint16_t>& values) {
