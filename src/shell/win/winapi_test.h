@@ -64,6 +64,8 @@ const void* GlobalAddressForTest(HGLOBAL block);
 // What a person sees of a window: a control clicked as by the mouse (the
 // check box toggles first), a scroll bar moved, the current cursor shape.
 void ClickControl(HWND control);
+// Chooses a menu item by command number, as a person would.
+bool TriggerMenuItem(HMENU menu, UINT id);
 bool IsWaitCursorShown();
 // The pixels of a custom-class window's backing image, as 0x00RRGGBB.
 uint32_t ViewPixel(HWND hwnd, int x, int y);
