@@ -18,6 +18,40 @@ namespace viewtest {
 
 constexpr uint32_t kBlack = 0x000000, kWhite = 0xFFFFFF, kRed = 0xFF0000, kGreen = 0x00FF00, kGray = 0x808080;
 
+// Puts a sample of the given format in place with every value at silence,
+// and shows it whole with nothing selected.
+inline void LoadSilence(uint16_t channels, uint16_t bits, uint32_t frames, uint32_t rate = 11025) {
+    ed.channels = channels;
+    ed.bitsPerSample = bits;
+    ed.frameBytes = uint16_t(channels * bits / 8);
+    ed.centerValue = bits == 8 ? 128 : 0x8000;
+    ed.sampleRate = ed.fileRate = rate;
+    ed.frameCount = frames;
+    ed.dataBytes = frames * ed.frameBytes;
+    ASSERT_TRUE(AllocSample(ed.dataBytes == 0 ? 1 : ed.dataBytes));
+    LockSample();
+    for (uint32_t f = 0; f < frames; ++f)
+        for (uint16_t c = 0; c < channels; ++c) PutSample(f, c, ed.centerValue);
+    ed.haveSample = 1;
+    ResetSelection();
+    ViewWhole();
+}
+
+// The same with the given values on GetSample's scale, channels interleaved.
+inline void LoadSample(uint16_t channels, uint16_t bits, const std::vector<uint16_t>& values) {
+    const uint32_t frames = uint32_t(values.size() / channels);
+    LoadSilence(channels, bits, frames);
+    for (uint32_t f = 0; f < frames; ++f)
+        for (uint16_t c = 0; c < channels; ++c) PutSample(f, c, values[f * channels + c]);
+}
+
+// Shows frames first .. last and repaints.
+inline void Show(uint32_t first, uint32_t last) {
+    ed.viewStart = first;
+    ed.viewEnd = last;
+    RefreshView();
+}
+
 inline LRESULT PlainParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
@@ -63,45 +97,13 @@ class ViewFixture : public testing::Test {
         ResetEditorState();
     }
 
-    // Stands in for the control panel: the parent holds the status fields,
-    // two scroll bars with the panel's numbers, and the menu.
-    void MakePanel() {
-        ed.hPanel = parent;
-        ed.hViewScroll = CreateWindow("ViewTestParent", "", WS_CHILD, 0, 160, 200, 12, parent, HMENU(130), 0);
-        ed.hRateScroll = CreateWindow("ViewTestParent", "", WS_CHILD, 0, 175, 200, 12, parent, HMENU(131), 0);
-        ed.hMenu = 1;
-    }
-
-    // Puts a sample of the given format in place, frame after frame, values
-    // on GetSample's unsigned scale (channels interleaved), and shows it whole.
     void LoadSample(uint16_t channels, uint16_t bits, const std::vector<uint16_t>& values) {
-        const uint32_t frames = uint32_t(values.size() / channels);
-        LoadSilence(channels, bits, frames);
-        for (uint32_t f = 0; f < frames; ++f)
-            for (uint16_t c = 0; c < channels; ++c) PutSample(f, c, values[f * channels + c]);
+        viewtest::LoadSample(channels, bits, values);
     }
     void LoadSilence(uint16_t channels, uint16_t bits, uint32_t frames, uint32_t rate = 11025) {
-        ed.channels = channels;
-        ed.bitsPerSample = bits;
-        ed.frameBytes = uint16_t(channels * bits / 8);
-        ed.centerValue = bits == 8 ? 128 : 0x8000;
-        ed.sampleRate = ed.fileRate = rate;
-        ed.frameCount = frames;
-        ed.dataBytes = frames * ed.frameBytes;
-        ASSERT_TRUE(AllocSample(ed.dataBytes == 0 ? 1 : ed.dataBytes));
-        LockSample();
-        for (uint32_t f = 0; f < frames; ++f)
-            for (uint16_t c = 0; c < channels; ++c) PutSample(f, c, ed.centerValue);
-        ed.haveSample = 1;
-        ResetSelection();
-        ViewWhole();
+        viewtest::LoadSilence(channels, bits, frames, rate);
     }
-    // Shows frames first .. last and repaints.
-    void Show(uint32_t first, uint32_t last) {
-        ed.viewStart = first;
-        ed.viewEnd = last;
-        RefreshView();
-    }
+    void Show(uint32_t first, uint32_t last) { viewtest::Show(first, last); }
 
     uint32_t Pixel(int x, int y) const { return ViewPixel(view, x, y) & 0xFFFFFF; }
     // The colours of column x from row 0 to the bottom of the client area.

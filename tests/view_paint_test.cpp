@@ -31,7 +31,6 @@ TEST_F(ViewPaint, GeometryFollowsTheShownSpan) {
             EXPECT_EQ(Pixel(c.dataEndX, 142), kRed) << c.span;
             EXPECT_EQ(Pixel(c.dataEndX, 0), kBlack) << c.span;
         }
-        FreeSample();
     }
 }
 

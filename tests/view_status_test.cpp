@@ -1,20 +1,28 @@
 // The status texts, the title, the texts of commands 126 and 128, and the
 // view and rate scroll bars.
+#include "editor_fixture.h"
 #include "resources/resource.h"
 #include "view_fixture.h"
 
 namespace viewtest {
 namespace {
 
-class ViewStatus : public ViewFixture {
+// The editor as it starts, with its panel, menu and view.
+class ViewStatus : public EditorTest {
   protected:
-    void SetUp() override {
-        ViewFixture::SetUp();
-        MakePanel();
+    std::string Field(int id) { return Text(id); }
+    std::string MenuText(int id) { return GetMenuString(ed.hMenu, UINT(id), MF_BYCOMMAND); }
+    // A scroll-bar notice as the panel receives it from one of its bars.
+    void Scroll(HWND bar, WPARAM code, int16_t position) {
+        SendMessage(ed.hPanel, WM_HSCROLL, code, MAKELPARAM(WORD(position), bar));
     }
-    std::string Field(int id) const { return GetDlgItemText(ed.hPanel, id); }
-    std::string MenuText(int id) const { return GetMenuString(ed.hMenu, UINT(id), MF_BYCOMMAND); }
 };
+
+TEST_F(ViewStatus, ThePanelsViewHasTheExpectedSize) {
+    EXPECT_EQ(ed.viewWidth, 371);
+    EXPECT_EQ(ed.viewHeight, 144);
+    EXPECT_EQ(ed.hSampleWnd, GetDlgItem(ed.hPanel, ID_VIEW));
+}
 
 TEST_F(ViewStatus, WithoutASampleTheFieldsShowOnlyTheirNames) {
     LoadSilence(2, 16, 10);
@@ -54,7 +62,6 @@ TEST_F(ViewStatus, TextsFollowTheSampleAndItsFormat) {
     EXPECT_EQ(Field(CM_BITS), "16 bits to 8 bits");
     EXPECT_EQ(MenuText(CM_BITS), "16 bits to &8 bits");
 
-    FreeSample();
     LoadSilence(2, 8, 22050, 22050);
     UpdateStatus();
     EXPECT_EQ(Field(ID_SIZE), " Size : 44100 bytes, 1.0 seconds");
@@ -97,7 +104,6 @@ TEST_F(ViewStatus, PositionShowsTheMarkerWhilePlacingItAndNumbersAreSigned32) {
     ShowPosition();
     EXPECT_EQ(Field(ID_POSITION), " Position : 123");
 
-    FreeSample();
     LoadSilence(1, 8, 0);  // an empty sample: its selection ends at 0xFFFFFFFF
     ShowBeginEnd();
     EXPECT_EQ(Field(ID_BEGIN), " Begin : 0");
@@ -111,7 +117,7 @@ TEST_F(ViewScroll, WholeSampleInViewStaysPutAndTheThumbAtZero) {
     RefreshView();
     EXPECT_EQ(GetScrollPos(ed.hViewScroll, SB_CTL), 0);
     for (uint16_t code : {SB_LINEUP, SB_LINEDOWN, SB_PAGEUP, SB_PAGEDOWN, SB_THUMBTRACK, SB_THUMBPOSITION}) {
-        OnPanelScroll(ed.hViewScroll, code, 60);
+        Scroll(ed.hViewScroll, code, 60);
         EXPECT_EQ(ed.viewStart, 0u) << code;
         EXPECT_EQ(ed.viewEnd, 4999u) << code;
         EXPECT_EQ(GetScrollPos(ed.hViewScroll, SB_CTL), 0) << code;
@@ -122,28 +128,27 @@ TEST_F(ViewScroll, LinesAndPagesStopAtTheEnds) {
     LoadSilence(1, 8, 10000);
     Show(5000, 8699);  // 3700 frames: ten per pixel, a page is 100
     ASSERT_EQ(ed.framesPerPixel, 10u);
-    OnPanelScroll(ed.hViewScroll, SB_LINEDOWN, 0);
+    Scroll(ed.hViewScroll, SB_LINEDOWN, 0);
     EXPECT_EQ(ed.viewStart, 5010u);
-    for (int i = 0; i < 20; ++i) OnPanelScroll(ed.hViewScroll, SB_PAGEDOWN, 0);
+    for (int i = 0; i < 20; ++i) Scroll(ed.hViewScroll, SB_PAGEDOWN, 0);
     EXPECT_EQ(ed.viewEnd, 9999u);
     EXPECT_EQ(ed.viewStart, 6300u);
     EXPECT_EQ(GetScrollPos(ed.hViewScroll, SB_CTL), 99);  // 6300 * 100 / 6301
-    OnPanelScroll(ed.hViewScroll, SB_PAGEUP, 0);
+    Scroll(ed.hViewScroll, SB_PAGEUP, 0);
     EXPECT_EQ(ed.viewStart, 6200u);
     Show(50, 3749);
-    OnPanelScroll(ed.hViewScroll, SB_PAGEUP, 0);
+    Scroll(ed.hViewScroll, SB_PAGEUP, 0);
     EXPECT_EQ(ed.viewStart, 0u);
     EXPECT_EQ(ed.viewEnd, 3699u);
     EXPECT_EQ(GetScrollPos(ed.hViewScroll, SB_CTL), 0);
-    OnPanelScroll(ed.hViewScroll, SB_LINEUP, 0);
+    Scroll(ed.hViewScroll, SB_LINEUP, 0);
     EXPECT_EQ(ed.viewStart, 0u);
     EXPECT_EQ(ed.framesPerPixel, 10u);
 
     // A sample shorter than one page.
-    FreeSample();
     LoadSilence(1, 8, 8);
     Show(0, 3);
-    OnPanelScroll(ed.hViewScroll, SB_PAGEDOWN, 0);
+    Scroll(ed.hViewScroll, SB_PAGEDOWN, 0);
     EXPECT_EQ(ed.viewStart, 4u);
     EXPECT_EQ(ed.viewEnd, 7u);
 }
@@ -155,13 +160,13 @@ TEST_F(ViewScroll, DraggingTheThumbKeepsTheNumberOfFramesShown) {
     const uint32_t perPixel = ed.framesPerPixel;
     const int16_t positions[] = {99, 0, 37, 98, 1, 50, 99, 99, 3, 64, 0};
     for (int16_t pos : positions) {
-        OnPanelScroll(ed.hViewScroll, SB_THUMBTRACK, pos);
+        Scroll(ed.hViewScroll, SB_THUMBTRACK, pos);
         EXPECT_EQ(ed.viewEnd - ed.viewStart, width) << pos;
         EXPECT_EQ(ed.framesPerPixel, perPixel) << pos;
         EXPECT_LT(ed.viewEnd, ed.frameCount) << pos;
         EXPECT_EQ(ed.viewStart, (10000 - width) * uint32_t(pos) / 100) << pos;
     }
-    OnPanelScroll(ed.hViewScroll, SB_THUMBPOSITION, 99);
+    Scroll(ed.hViewScroll, SB_THUMBPOSITION, 99);
     EXPECT_LE(ed.viewStart, 10000 - width - 1);  // at most E - 1
     EXPECT_EQ(GetScrollPos(ed.hViewScroll, SB_CTL), int16_t(ed.viewStart * 100 / (10000 - width)));
 }
@@ -169,7 +174,7 @@ TEST_F(ViewScroll, DraggingTheThumbKeepsTheNumberOfFramesShown) {
 TEST_F(ViewScroll, LongSamplesPlaceTheThumbAndTheViewWithoutOverflow) {
     LoadSilence(1, 8, 100000000);  // extent times position exceeds 32 bits
     Show(0, 3699);
-    OnPanelScroll(ed.hViewScroll, SB_THUMBPOSITION, 50);
+    Scroll(ed.hViewScroll, SB_THUMBPOSITION, 50);
     EXPECT_EQ(ed.viewStart, 49998150u);
     EXPECT_EQ(ed.viewEnd, 49998150u + 3699u);
     EXPECT_EQ(GetScrollPos(ed.hViewScroll, SB_CTL), 49);
@@ -195,7 +200,7 @@ TEST_F(ViewScroll, RateBarStepsAndClampsTheRate) {
     for (const Case& c : cases) {
         ed.sampleRate = c.from;
         ed.isModified = 0;
-        OnPanelScroll(ed.hRateScroll, c.code, c.position);
+        Scroll(ed.hRateScroll, c.code, c.position);
         EXPECT_EQ(ed.sampleRate, c.to) << c.from << " code " << c.code;
         EXPECT_EQ(ed.isModified, 1);
         EXPECT_EQ(Field(ID_RATE), std::to_string(c.to) + " Hz");
@@ -210,13 +215,13 @@ TEST_F(ViewScroll, NoticesWithoutASampleOrFromOtherWindowsChangeNothing) {
     Show(100, 3799);
     ed.haveSample = 0;
     ed.sampleRate = 22050;
-    OnPanelScroll(ed.hViewScroll, SB_PAGEDOWN, 0);
-    OnPanelScroll(ed.hRateScroll, SB_PAGEDOWN, 0);
+    Scroll(ed.hViewScroll, SB_PAGEDOWN, 0);
+    Scroll(ed.hRateScroll, SB_PAGEDOWN, 0);
     EXPECT_EQ(ed.viewStart, 100u);
     EXPECT_EQ(ed.sampleRate, 22050u);
     EXPECT_EQ(ed.isModified, 0);
     ed.haveSample = 1;
-    OnPanelScroll(view, SB_PAGEDOWN, 0);
+    Scroll(ed.hSampleWnd, SB_PAGEDOWN, 0);
     EXPECT_EQ(ed.viewStart, 100u);
     EXPECT_EQ(ed.isModified, 0);
 }
