@@ -11,3 +11,14 @@ void SetScriptedDevice(bool on);
 bool IsScriptedDevice();
 // The `dwFormats` masks the scripted device reports; 0 means no device.
 void SetScriptedCaps(DWORD outFormats, DWORD inFormats);
+
+// The scripted device as a test or the driver drives it.
+// One line: open or closed, direction, format, buffer bytes, loops, paused,
+// position.
+std::string ScriptedDeviceDescription();
+// Moves the playback position on, or fills the next bytes of a recording
+// (from the input given, else silence).
+void ScriptedAdvance(uint32_t bytes);
+void ScriptedInput(const std::string& data);
+// Completes the buffer: the device posts its completion message.
+void ScriptedDone();

@@ -11,6 +11,7 @@
 #include "shell/win/win_core.h"
 
 bool TakeDialogResponder(DialogResponder* responder);
+bool RunDialogHook(HWND dialog, int templateId);
 
 namespace {
 
@@ -177,6 +178,10 @@ int DialogBox(HINSTANCE, int templateId, HWND owner, DLGPROC proc) {
             rec.answered = true;
             DispatchQueued();
             if (!ended()) responder(dialog);
+            DispatchQueued();
+        } else {
+            DispatchQueued();
+            if (!ended() && RunDialogHook(dialog, templateId)) rec.answered = true;
             DispatchQueued();
         }
         if (!ended()) {

@@ -10,7 +10,14 @@ namespace {
 std::vector<BoxRecord> records;
 std::deque<int> boxAnswers;
 std::deque<DialogResponder> dialogResponders;
+BoxHook boxHook;
+DialogHook dialogHook;
 }  // namespace
+
+void SetBoxHook(BoxHook hook) { boxHook = std::move(hook); }
+void SetDialogHook(DialogHook hook) { dialogHook = std::move(hook); }
+
+bool RunDialogHook(HWND dialog, int templateId) { return dialogHook && dialogHook(dialog, templateId); }
 
 void RecordBox(const BoxRecord& record) {
     if (IsTestMode()) records.push_back(record);
@@ -56,6 +63,9 @@ int MessageBox(HWND owner, const std::string& text, const std::string& caption, 
             rec.answer = boxAnswers.front();
             rec.answered = true;
             boxAnswers.pop_front();
+        } else if (int button = 0; boxHook && boxHook(rec, &button)) {
+            rec.answer = button;
+            rec.answered = true;
         } else {
             rec.answer = buttons == MB_OK ? IDOK : IDCANCEL;
         }

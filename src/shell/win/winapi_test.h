@@ -49,6 +49,13 @@ void SetNextCommDlgError(DWORD code);
 using DialogResponder = std::function<void(HWND dialog)>;
 void QueueDialogResponder(DialogResponder responder);
 void ClearTestAnswers();
+// Consulted in test mode when a box or modal dialog has no queued answer; a
+// hook that returns true has answered it (a box through *button, a dialog by
+// acting on its controls). The driver answers through these.
+using BoxHook = std::function<bool(const BoxRecord& box, int* button)>;
+using DialogHook = std::function<bool(HWND dialog, int templateId)>;
+void SetBoxHook(BoxHook hook);
+void SetDialogHook(DialogHook hook);
 
 // Manual timers: posts one WM_TIMER for each running timer.
 void TickTimers();
