@@ -1,6 +1,7 @@
 // The view as a user meets it: real mouse input on the panel's view widget
 // selects a block and sets the marker, and the widget shows the pixels the
 // paint drew.
+#include <QScrollBar>
 #include <QTest>
 #include <QWidget>
 
@@ -62,6 +63,39 @@ TEST_F(ViewWidget, ZoomCommandsReachTheViewFromMenuAndPanel) {
     Click(CM_ZOOMOUT);
     EXPECT_EQ(ed.viewEnd, 99999u);
     EXPECT_EQ(Text(ID_ZOOMRATIO), "1 : 270");
+}
+
+TEST_F(ViewWidget, TheRealScrollBarsMoveTheViewAndStepTheRate) {
+    LoadSilence(1, 8, 10000);
+    Show(0, 3699);  // ten frames per pixel
+    auto* viewBar = qobject_cast<QScrollBar*>(WidgetOf(ed.hViewScroll));
+    auto* rateBar = qobject_cast<QScrollBar*>(WidgetOf(ed.hRateScroll));
+    ASSERT_NE(viewBar, nullptr);
+    ASSERT_NE(rateBar, nullptr);
+    viewBar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    PumpMessages();
+    EXPECT_EQ(ed.viewStart, 100u);
+    EXPECT_EQ(viewBar->value(), 1);  // 100 * 100 / 6301
+
+    // Dragging the thumb: every movement repaints, the width stays.
+    viewBar->setSliderDown(true);
+    for (int pos : {30, 80, 99, 10}) {
+        viewBar->setSliderPosition(pos);
+        PumpMessages();
+        EXPECT_EQ(ed.viewStart, 6301u * uint32_t(pos) / 100) << pos;
+        EXPECT_EQ(ed.viewEnd - ed.viewStart, 3699u);
+    }
+    viewBar->setSliderDown(false);
+    PumpMessages();
+    EXPECT_EQ(ed.viewEnd - ed.viewStart, 3699u);
+    EXPECT_EQ(viewBar->value(), int(ed.viewStart * 100 / 6301));  // the thumb follows the view
+
+    rateBar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    PumpMessages();
+    EXPECT_EQ(ed.sampleRate, 11050u);
+    EXPECT_EQ(Text(ID_RATE), "11050 Hz");
+    EXPECT_EQ(rateBar->value(), 1105);
+    EXPECT_EQ(ed.isModified, 1);
 }
 
 }  // namespace
