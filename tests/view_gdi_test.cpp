@@ -215,6 +215,7 @@ TEST_F(ViewGdi, BadHandlesAreDetected) {
     EXPECT_EQ(SetROP2(badDC, R2_NOT), 0);
     EXPECT_EQ(GetPixel(0, 0, 0), 0xFFFFFFFFu);
     EXPECT_EQ(SelectObject(dc, HGDIOBJ(0xFFFF)), 0);
+    EXPECT_EQ(SelectObject(dc, HGDIOBJ(6)), 0);  // a system colour number is no brush
     EXPECT_EQ(SelectObject(dc, 0), 0);
     EXPECT_EQ(GetStockObject(99), 0);
     EXPECT_EQ(CreatePen(3, 1, 0), 0);  // only solid pens

@@ -31,10 +31,12 @@ struct DeviceContext {
     int16_t x = 0, y = 0;
 };
 
-// Object handles are 1 .. kMaxObjects, the stock objects first (handle =
-// stock number + 1); device contexts have handles of their own range so that
-// one kind is never taken for the other.
+// Object handles are kObjectBase + index, the stock objects first (index =
+// stock number); device contexts have a range of their own, so one kind is
+// never taken for the other, and neither for a small number such as a
+// system colour passed where a brush belongs.
 constexpr int kMaxObjects = 256;
+constexpr HGDIOBJ kObjectBase = 0x100;
 constexpr int kStockCount = NULL_PEN + 1;
 constexpr int kMaxDCs = 16;
 constexpr HDC kDCBase = 0x4000;
@@ -62,13 +64,13 @@ void MakeStockObjects() {
 }
 
 HGDIOBJ StockHandle(int n) {
-    return HGDIOBJ(n + 1);
+    return HGDIOBJ(kObjectBase + n);
 }
 
 GdiObject* ObjectOf(HGDIOBJ h) {
     MakeStockObjects();
-    if (h == 0 || h > kMaxObjects) return nullptr;
-    GdiObject* o = &objects[h - 1];
+    if (h < kObjectBase || h >= kObjectBase + kMaxObjects) return nullptr;
+    GdiObject* o = &objects[h - kObjectBase];
     return o->kind == ObjKind::Free ? nullptr : o;
 }
 
@@ -251,7 +253,7 @@ HPEN CreatePen(int style, int /*width*/, COLORREF color) {
     for (int i = kStockCount; i < kMaxObjects; ++i) {
         if (objects[i].kind != ObjKind::Free) continue;
         objects[i] = GdiObject{ObjKind::Pen, false, false, color & 0x00FFFFFFu};
-        return HPEN(i + 1);
+        return HPEN(kObjectBase + i);
     }
     return 0;
 }
