@@ -180,6 +180,22 @@ TEST_F(ViewScroll, LongSamplesPlaceTheThumbAndTheViewWithoutOverflow) {
     EXPECT_EQ(GetScrollPos(ed.hViewScroll, SB_CTL), 49);
 }
 
+TEST_F(ViewScroll, AnEmptyViewStaysEmpty) {
+    LoadSilence(1, 8, 1000);
+    Show(500, 499);  // as a Cut of the whole shown range leaves it
+    EXPECT_EQ(ed.dataEndX, 0);
+    EXPECT_EQ(GetScrollPos(ed.hViewScroll, SB_CTL), 49);  // 500 * 100 / 1001
+    Scroll(ed.hViewScroll, SB_LINEDOWN, 0);
+    EXPECT_EQ(ed.viewStart, 501u);
+    EXPECT_EQ(ed.viewEnd, 500u);
+    Scroll(ed.hViewScroll, SB_THUMBTRACK, 99);
+    EXPECT_EQ(ed.viewStart, 990u);
+    EXPECT_EQ(ed.viewEnd, 989u);
+    Scroll(ed.hViewScroll, SB_PAGEUP, 0);
+    EXPECT_EQ(ed.viewStart, 980u);
+    EXPECT_EQ(ed.viewEnd, 979u);
+}
+
 TEST_F(ViewScroll, RateBarStepsAndClampsTheRate) {
     LoadSilence(1, 8, 100);
     struct Case {
