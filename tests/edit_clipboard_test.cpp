@@ -72,6 +72,9 @@ TEST_F(EditClipboard, CutRemovesTheBlockAndLowersTheView) {
         EXPECT_EQ(ed.viewEnd, c.rest.size() - 1);
         EXPECT_EQ(ed.markerFrame, 6u);
         EXPECT_TRUE(ed.isModified);
+        EXPECT_FALSE(ed.haveSelection);
+        EXPECT_EQ(ed.selStart, 0u);
+        EXPECT_EQ(ed.selEnd, c.rest.size() - 1);
     }
 }
 
@@ -109,6 +112,26 @@ TEST_F(EditClipboard, CutOfABlockOutsideTheViewKeepsTheViewInsideTheSample) {
     EXPECT_EQ(ed.frameCount, 16u);
     EXPECT_EQ(ed.viewStart, 0u);
     EXPECT_EQ(ed.viewEnd, 5u);
+
+    // Lowering the view by the frames cut would leave it spanning less than
+    // nothing (viewEnd below viewStart - 1, or wrapped): it shows the whole
+    // sample instead.
+    struct Case {
+        uint32_t first, last, viewStart, viewEnd;
+    } cases[] = {
+        {0, 11, 14, 19},  // 12 frames cut before 6 shown
+        {10, 17, 0, 3},   // 8 cut after 4 shown
+        {1, 18, 0, 0},    // viewEnd would wrap around
+    };
+    for (const Case& c : cases) {
+        Load(twenty, 1, 8);
+        Select(c.first, c.last);
+        ed.viewStart = c.viewStart;
+        ed.viewEnd = c.viewEnd;
+        CutBlock();
+        EXPECT_EQ(ed.viewStart, 0u) << c.first << ".." << c.last;
+        EXPECT_EQ(ed.viewEnd, ed.frameCount - 1) << c.first << ".." << c.last;
+    }
 }
 
 TEST_F(EditClipboard, CutOfTheWholeSampleThenInsertFillsItAgain) {
@@ -119,6 +142,7 @@ TEST_F(EditClipboard, CutOfTheWholeSampleThenInsertFillsItAgain) {
     EXPECT_EQ(ed.dataBytes, 0u);
     EXPECT_EQ(ed.frameCount, 0u);
     EXPECT_EQ(ed.viewEnd, 0xFFFFFFFFu);
+    EXPECT_EQ(ed.selEnd, 0xFFFFFFFFu);
     Mark(0);
     PasteInsert();
     EXPECT_EQ(Data(), (Bytes{9, 8, 7, 6}));
@@ -148,6 +172,8 @@ TEST_F(EditClipboard, InsertAtTheStartInsideAtTheEndAndPastIt) {
         EXPECT_EQ(ed.viewEnd, 5u);
         EXPECT_EQ(ed.markerFrame, c.marker);
         EXPECT_TRUE(ed.isModified);
+        EXPECT_FALSE(ed.haveSelection);
+        EXPECT_EQ(ed.selEnd, 5u);
     }
 }
 
@@ -194,6 +220,7 @@ TEST_F(EditClipboard, OverwriteAndMixPastTheEndAppendWithoutAGap) {
         EXPECT_EQ(ed.frameCount, c.result.size());
         EXPECT_EQ(ed.viewEnd, c.result.size() - 1);
         EXPECT_EQ(ed.markerFrame, c.marker);
+        EXPECT_EQ(ed.selEnd, c.result.size() - 1);  // the sample grew
     }
 }
 
@@ -279,17 +306,28 @@ TEST_F(EditClipboard, TrimKeepsTheBlock) {
     Load(kEight, 1, 8);
     Mark(7);
     Select(2, 5);
+    ed.viewStart = 1;
+    ed.viewEnd = 6;
     TrimToBlock();
     EXPECT_EQ(Data(), (Bytes{2, 3, 4, 5}));
     EXPECT_EQ(ed.frameCount, 4u);
+    EXPECT_EQ(ed.viewStart, 0u);
+    EXPECT_EQ(ed.viewEnd, 3u);
+    EXPECT_FALSE(ed.haveSelection);
+    EXPECT_EQ(ed.selEnd, 3u);
     EXPECT_EQ(ed.markerFrame, 7u);
     EXPECT_TRUE(ed.isModified);
 
+    // The whole sample: the length stays, the view shows it all and the
+    // selection is cleared.
     Load16({5, 6, 7, 8}, 2);
+    ed.viewEnd = 0;
     Select(0, 1);
     TrimToBlock();
     EXPECT_EQ(Data16(), (std::vector<int16_t>{5, 6, 7, 8}));
     EXPECT_EQ(ed.frameCount, 2u);
+    EXPECT_EQ(ed.viewEnd, 1u);
+    EXPECT_FALSE(ed.haveSelection);
     EXPECT_TRUE(ed.isModified);
 }
 

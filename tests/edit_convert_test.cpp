@@ -121,6 +121,7 @@ TEST_F(EditConvert, HalveSampleRate) {
     for (const Case& c : cases) {
         Load({10, 11, 12, 13, 14}, 1, 8, c.fileRate);
         ed.sampleRate = c.sampleRate;
+        Select(1, 3);
         Mark(4);
         HalveSampleRate();
         if (c.done) {
@@ -128,10 +129,14 @@ TEST_F(EditConvert, HalveSampleRate) {
             EXPECT_EQ(ed.frameCount, 2u);
             EXPECT_EQ(ed.fileRate, c.newRate);
             EXPECT_TRUE(ed.isModified);
+            EXPECT_EQ(ed.viewEnd, 1u);
+            EXPECT_FALSE(ed.haveSelection);
+            EXPECT_EQ(ed.selEnd, 1u);
         } else {
             EXPECT_EQ(ed.frameCount, 5u);
             EXPECT_EQ(ed.fileRate, c.fileRate);
             EXPECT_FALSE(ed.isModified);
+            EXPECT_TRUE(ed.haveSelection);
         }
         EXPECT_EQ(ed.sampleRate, c.newRate) << c.fileRate << " " << c.sampleRate;
         EXPECT_EQ(ed.markerFrame, 4u);  // now past the end
