@@ -151,6 +151,32 @@ TEST_F(EditConvert, HalveSampleRate) {
     EXPECT_TRUE(ed.haveSample);
 }
 
+// Mono/stereo and 8/16 bits look the device's rate up again for the new
+// format (warning when it plays none); Halve Sample Rate only compares.
+TEST_F(EditConvert, TheDeviceIsCheckedForTheNewFormat) {
+    // Mono 8-bit, stereo 8-bit, mono 16-bit, stereo 16-bit.
+    const uint32_t rates[4] = {22050, 0, 11025, 44100};
+    for (int i = 0; i < 4; ++i) ed.outMaxRate[i] = rates[i];
+    Load({1, 2, 3, 4}, 1, 8, 22050);
+    ed.maxPlayRate = 22050;
+    ConvertChannels();  // stereo 8-bit: not playable at all
+    EXPECT_EQ(Boxes(), std::vector<std::string>{msg::kDeviceFormat});
+    EXPECT_FALSE(ed.canPlay);
+    EXPECT_EQ(ed.maxPlayRate, 0u);
+    ConvertBits();  // stereo 16-bit
+    EXPECT_TRUE(ed.canPlay);
+    EXPECT_EQ(ed.maxPlayRate, 44100u);
+    ConvertChannels();  // mono 16-bit, up to 11025 Hz: too slow, no warning
+    EXPECT_FALSE(ed.canPlay);
+    EXPECT_EQ(ed.maxPlayRate, 11025u);
+    EXPECT_TRUE(Boxes().empty());
+    HalveSampleRate();  // 11025 Hz: playable again, no new look-up
+    EXPECT_TRUE(ed.canPlay);
+    EXPECT_EQ(ed.maxPlayRate, 11025u);
+    SwapChannels();  // mono: nothing happens
+    EXPECT_TRUE(ed.canPlay);
+}
+
 TEST_F(EditConvert, ConversionsNeedASample) {
     Load({1, 2, 3, 4}, 2, 8, 44100);
     ed.haveSample = 0;
