@@ -33,21 +33,22 @@ __attribute__((target("avx2"))) inline __m256d High4(__m256i v) {
 
 __attribute__((target("avx2"))) size_t FadeValuesAvx2(uint8_t* p, size_t values, unsigned channels,
                                                       unsigned bits, double first, double dir, double scale) {
-    // Factors of four consecutive values, and how far they move per four.
+    // Factors of four consecutive values.
     __m256d f = channels == 1 ? _mm256_set_pd(3 * dir, 2 * dir, dir, 0) : _mm256_set_pd(dir, dir, 0, 0);
     f = _mm256_add_pd(f, _mm256_set1_pd(first));
-    const __m256d step = _mm256_set1_pd(channels == 1 ? 4 * dir : 2 * dir);
+    // The four groups of a step of 16 values take their factors from f
+    // independently, so that only one addition per step depends on the last.
+    const double per4 = channels == 1 ? 4 * dir : 2 * dir;
+    const __m256d step1 = _mm256_set1_pd(per4), step2 = _mm256_set1_pd(2 * per4);
+    const __m256d step3 = _mm256_set1_pd(3 * per4), step4 = _mm256_set1_pd(4 * per4);
     const __m256d sc = _mm256_set1_pd(scale);
     size_t i = 0;
     for (; i + 16 <= values; i += 16) {
         __m256d m0 = _mm256_mul_pd(f, sc);
-        f = _mm256_add_pd(f, step);
-        __m256d m1 = _mm256_mul_pd(f, sc);
-        f = _mm256_add_pd(f, step);
-        __m256d m2 = _mm256_mul_pd(f, sc);
-        f = _mm256_add_pd(f, step);
-        __m256d m3 = _mm256_mul_pd(f, sc);
-        f = _mm256_add_pd(f, step);
+        __m256d m1 = _mm256_mul_pd(_mm256_add_pd(f, step1), sc);
+        __m256d m2 = _mm256_mul_pd(_mm256_add_pd(f, step2), sc);
+        __m256d m3 = _mm256_mul_pd(_mm256_add_pd(f, step3), sc);
+        f = _mm256_add_pd(f, step4);
         __m256i lo, hi;
         if (bits == 8) {
             __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
