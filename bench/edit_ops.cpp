@@ -133,6 +133,16 @@ std::vector<Row> Rows() {
          [](uint32_t) {
              return Args({"trim", "0"});
          }},
+        // The whole sample but its first frame: every frame moves down.
+        {"Trim from frame 1",
+         [] {
+             SelectWhole();
+             ed.selStart = 1;
+         },
+         TrimToBlock, Any,
+         [](uint32_t) {
+             return Args({"trim", "1s"});
+         }},
         {"Reverse", SelectWhole, ReverseBlock, Any, [](uint32_t) { return Args({"reverse"}); }},
         {"Mute", SelectWhole, MuteBlock, Any,
          [](uint32_t) {
