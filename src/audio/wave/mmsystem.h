@@ -20,6 +20,7 @@ constexpr MMRESULT MMSYSERR_ALLOCATED = 4;
 constexpr MMRESULT MMSYSERR_INVALHANDLE = 5;
 constexpr MMRESULT MMSYSERR_NODRIVER = 6;
 constexpr MMRESULT MMSYSERR_NOMEM = 7;
+constexpr MMRESULT MMSYSERR_BADERRNUM = 8;
 constexpr MMRESULT MMSYSERR_INVALPARAM = 11;
 constexpr MMRESULT WAVERR_BADFORMAT = 32;
 constexpr MMRESULT WAVERR_STILLPLAYING = 33;
@@ -115,8 +116,8 @@ UINT waveInGetNumDevs();
 MMRESULT waveOutGetDevCaps(UINT deviceId, WAVEOUTCAPS* caps, UINT size);
 MMRESULT waveInGetDevCaps(UINT deviceId, WAVEINCAPS* caps, UINT size);
 
-MMRESULT waveOutOpen(HWAVEOUT* out, UINT deviceId, const PCMWAVEFORMAT* format, DWORD callback, DWORD instance,
-                     DWORD flags);
+MMRESULT waveOutOpen(HWAVEOUT* out, UINT deviceId, const PCMWAVEFORMAT* format, DWORD callback,
+                     DWORD instance, DWORD flags);
 MMRESULT waveOutPrepareHeader(HWAVEOUT out, WAVEHDR* hdr, UINT size);
 MMRESULT waveOutWrite(HWAVEOUT out, WAVEHDR* hdr, UINT size);
 MMRESULT waveOutPause(HWAVEOUT out);
