@@ -22,14 +22,14 @@ enum class ControlKind {
 };
 
 struct ControlTemplate {
-    ControlKind kind;
-    int id;  // -1 for none
-    std::string text;
-    int16_t x, y, cx, cy;
+    ControlKind kind = ControlKind::Static;
+    int id = -1;  // -1 for none
+    std::string text = {};
+    int16_t x = 0, y = 0, cx = 0, cy = 0;
     uint32_t style = 0;  // WS_TABSTOP, WS_GROUP
     int align = 0;       // for Static and Edit: 0 left, 1 centre, 2 right
     int resource = 0;    // bitmap or icon number for Picture/Icon/BitmapButton
-    std::string className;
+    std::string className = {};
 };
 
 struct DialogTemplate {
@@ -43,9 +43,9 @@ struct DialogTemplate {
 const DialogTemplate* FindDialogTemplate(int id);
 
 struct MenuItemTemplate {
-    std::string text;  // empty for a separator
-    int id;            // command number; 0 for a popup or a separator
-    std::vector<MenuItemTemplate> items;  // a popup's items
+    std::string text = {};  // empty for a separator
+    int id = 0;             // command number; 0 for a popup or a separator
+    std::vector<MenuItemTemplate> items = {};  // a popup's items
 };
 
 const std::vector<MenuItemTemplate>* FindMenuTemplate(int id);

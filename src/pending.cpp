@@ -5,7 +5,7 @@
 #include "audio/device_caps.h"
 #include "audio/playback.h"
 #include "audio/recording.h"
-#include "core/dispatch.h"
+#include "core/editor_state.h"
 #include "edit/edits.h"
 #include "files/file_commands.h"
 #include "files/voc_format.h"
@@ -32,12 +32,6 @@ WEAK void ShutdownAudio() {}
 WEAK void StartRecording() {}
 WEAK void OnRecordDone() {}
 
-WEAK void OnMenuCommand(uint16_t) {}
-WEAK void OnPanelCommand(uint16_t) {}
-WEAK void ToggleLoop() {}
-WEAK void ResetRate() {}
-WEAK void SetDrawMode(DrawMode) {}
-WEAK void SetPasteMode(PasteMode) {}
 
 WEAK bool CopyToClipboard() { return false; }
 WEAK void CopyBlock() {}

@@ -19,7 +19,11 @@ class AudioSdl : public ::testing::Test {
         SetScriptedDevice(false);
         DrainCount(hwnd, MM_WOM_DONE);
     }
-    void TearDown() override { EXPECT_EQ(OpenWaveHandleCount(), 0); }
+    void TearDown() override {
+        EXPECT_EQ(OpenWaveHandleCount(), 0);
+        SetScriptedDevice(true);
+        ResetWindowing();
+    }
     HWND hwnd = 0;
 };
 

@@ -20,7 +20,7 @@ class AudioService : public ::testing::Test {
     }
     void TearDown() override {
         EXPECT_EQ(OpenWaveHandleCount(), 0) << "a test left a handle open";
-        SetScriptedDevice(false);
+        ResetWindowing();
     }
     HWAVEOUT OpenOut(const PCMWAVEFORMAT& f) {
         HWAVEOUT out = 0;
@@ -209,7 +209,7 @@ TEST_F(AudioService, RecordingFillsFromTheInputThenSilenceAndStopGivesTheBytesBa
     ASSERT_EQ(waveInOpen(&in, WAVE_MAPPER, &f, hwnd, 0, CALLBACK_WINDOW), MMSYSERR_NOERROR);
     ASSERT_EQ(waveInPrepareHeader(in, &h, sizeof h), MMSYSERR_NOERROR);
     ASSERT_EQ(waveInAddBuffer(in, &h, sizeof h), MMSYSERR_NOERROR);
-    ScriptedInput({1, 2, 3, 4, 5});
+    ScriptedInput(std::vector<uint8_t>{1, 2, 3, 4, 5});
     ScriptedAdvance(10);  // not started: nothing is recorded
     EXPECT_EQ(ScriptedState().position, 0u);
     ASSERT_EQ(waveInStart(in), MMSYSERR_NOERROR);

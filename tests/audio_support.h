@@ -26,17 +26,15 @@ inline void StartWindowing() {
     InitWindowing(&argc, argv);
 }
 
-// A plain window of our own class, to which notices can be posted.
+// A fresh layer with one plain window, to which notices can be posted.
 inline HWND NoticeWindow() {
-    static HWND hwnd = 0;
-    if (hwnd && IsWindow(hwnd)) return hwnd;
     StartWindowing();
+    ResetWindowing();
     WNDCLASS wc;
     wc.lpfnWndProc = DefWindowProc;
     wc.lpszClassName = "AudioTestNotices";
     RegisterClass(&wc);
-    hwnd = CreateWindow("AudioTestNotices", "", WS_POPUP, 0, 0, 10, 10, 0, 0, 0);
-    return hwnd;
+    return CreateWindow("AudioTestNotices", "", WS_POPUP, 0, 0, 10, 10, 0, 0, 0);
 }
 
 // Takes every queued message; returns the first `message` for `hwnd`, or

@@ -33,12 +33,15 @@ enum class ScriptedStream { Current, Output, Input };
 ScriptedDeviceState ScriptedState(ScriptedStream which = ScriptedStream::Current);
 // The state as one line, for the driver's `print device`.
 std::string FormatScriptedState(ScriptedStream which = ScriptedStream::Current);
+// The same line for the current stream.
+std::string ScriptedDeviceDescription();
 // Moves the current stream on by `bytes`: an output plays them (not while
 // paused, never past its last loop), a started input records the next bytes
 // of ScriptedInput, then silence (never past its buffer).
 void ScriptedAdvance(uint64_t bytes);
 // Bytes a recording takes before it falls back to silence.
 void ScriptedInput(const std::vector<uint8_t>& data);
+void ScriptedInput(const std::string& data);
 // Gives the current stream's buffer back: the completion is posted, as when
 // an output has played to its end or an input has filled its buffer. (A
 // reset, waveOutReset or waveInStop, gives it back by itself.)

@@ -49,6 +49,13 @@ void SetNextCommDlgError(DWORD code);
 using DialogResponder = std::function<void(HWND dialog)>;
 void QueueDialogResponder(DialogResponder responder);
 void ClearTestAnswers();
+// Consulted in test mode when a box or modal dialog has no queued answer; a
+// hook that returns true has answered it (a box through *button, a dialog by
+// acting on its controls). The driver answers through these.
+using BoxHook = std::function<bool(const BoxRecord& box, int* button)>;
+using DialogHook = std::function<bool(HWND dialog, int templateId)>;
+void SetBoxHook(BoxHook hook);
+void SetDialogHook(DialogHook hook);
 
 // Manual timers: posts one WM_TIMER for each running timer.
 void TickTimers();
@@ -64,6 +71,8 @@ const void* GlobalAddressForTest(HGLOBAL block);
 // What a person sees of a window: a control clicked as by the mouse (the
 // check box toggles first), a scroll bar moved, the current cursor shape.
 void ClickControl(HWND control);
+// Chooses a menu item by command number, as a person would.
+bool TriggerMenuItem(HMENU menu, UINT id);
 bool IsWaitCursorShown();
 // The pixels of a custom-class window's backing image, as 0x00RRGGBB.
 uint32_t ViewPixel(HWND hwnd, int x, int y);

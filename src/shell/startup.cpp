@@ -1,0 +1,186 @@
+// The entry point, the main window and the control panel that covers it.
+#include "audio/device_caps.h"
+#include "audio/playback.h"
+#include "audio/recording.h"
+#include "core/dispatch.h"
+#include "core/editor_state.h"
+#include "files/file_commands.h"
+#include "memory/sample_memory.h"
+#include "resources/resource.h"
+#include "shell/shell.h"
+#include "shell/win/winapi_test.h"
+#include "view/view.h"
+
+namespace {
+
+FARPROC panelProc = nullptr;
+
+LRESULT PanelHandler(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_INITDIALOG:
+            return InitPanel(dialog);
+        case WM_COMMAND:
+            OnPanelCommand(wParam);
+            return 0;
+        case WM_TIMER:
+            OnPositionTimer(wParam);
+            return 0;
+        case WM_HSCROLL:
+            OnPanelScroll(HWND(HIWORD(DWORD(lParam))), wParam, int16_t(LOWORD(DWORD(lParam))));
+            return 0;
+        case MM_WOM_DONE:
+            OnPlaybackDone();
+            return DialogDefault(dialog, message, wParam, lParam);
+        case MM_WIM_DATA:
+            OnRecordDone();
+            return DialogDefault(dialog, message, wParam, lParam);
+        default:
+            return DialogDefault(dialog, message, wParam, lParam);
+    }
+}
+
+}  // namespace
+
+BOOL KELVARI_OLDDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    return RunDialogProc(PanelHandler, dialog, message, wParam, lParam);
+}
+
+BOOL RegisterMainClass(HINSTANCE instance) {
+    WNDCLASS wc;
+    wc.style = CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = PARENT_WINPROC;
+    wc.hInstance = instance;
+    wc.hIcon = LoadIcon(instance, ICON_MAIN);
+    wc.hCursor = LoadCursor(0, IDC_ARROW);
+    wc.hbrBackground = HBRUSH(COLOR_WINDOW + 1);
+    wc.menuName = MENU_MAIN;
+    wc.lpszClassName = "ParentWinClass";
+    return RegisterClass(&wc);
+}
+
+void CenterWindow(HWND hwnd) {
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    int16_t w = int16_t(r.right - r.left), h = int16_t(r.bottom - r.top);
+    int16_t cx = int16_t(int16_t(GetSystemMetrics(SM_CXSCREEN)) / 2);
+    int16_t cy = int16_t(int16_t(GetSystemMetrics(SM_CYSCREEN)) / 2);
+    MoveWindow(hwnd, int16_t(cx - w / 2), int16_t(cy - h / 2), w, h, FALSE);
+}
+
+BOOL InitPanel(HWND panel) {
+    HWND main = GetParent(panel);
+    RECT r;
+    GetWindowRect(panel, &r);
+    SetWindowPos(main, 0, 0, 0, int16_t(r.right - r.left),
+                 int16_t(r.bottom - r.top + GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYMENU)),
+                 SWP_NOMOVE | SWP_NOZORDER);
+
+    ed.hMenu = GetMenu(main);
+    CheckMenuItem(ed.hMenu, CM_DRAW_CONNECTED, MF_BYCOMMAND | MF_CHECKED);
+    CheckMenuItem(ed.hMenu, CM_PASTE_INSERT, MF_BYCOMMAND | MF_CHECKED);
+    CheckMenuItem(ed.hMenu, CM_LOOP, MF_BYCOMMAND | MF_UNCHECKED);
+
+    ed.penCenterLine = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+    ed.penWave = CreatePen(PS_SOLID, 1, RGB(0, 255, 0));
+    ed.penEndLine = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+    ed.penCursor = GetStockObject(WHITE_PEN);
+    ed.brushEmpty = GetStockObject(BLACK_BRUSH);
+    ed.brushSelection = GetStockObject(GRAY_BRUSH);
+
+    ed.hRateScroll = GetDlgItem(panel, ID_RATESCROLL);
+    SetScrollRange(ed.hRateScroll, SB_CTL, 500, 4410, FALSE);
+    SetScrollPos(ed.hRateScroll, SB_CTL, 1102, TRUE);
+    ed.hViewScroll = GetDlgItem(panel, ID_VIEWSCROLL);
+    SetScrollRange(ed.hViewScroll, SB_CTL, 0, 99, FALSE);
+    SetScrollPos(ed.hViewScroll, SB_CTL, 50, TRUE);
+
+    ProbeDeviceCaps();
+    return TRUE;
+}
+
+LRESULT PARENT_WINPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_COMMAND:
+            OnMenuCommand(wParam);
+            return 0;
+        case WM_SETFOCUS:
+            SetFocus(ed.hPanel);
+            return 0;
+        case WM_CLOSE:
+            OnMainClose(hwnd);
+            return 0;
+        case WM_DESTROY:
+            OnMainDestroy(hwnd);
+            return 0;
+        default:
+            return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+}
+
+void OnMainClose(HWND hwnd) {
+    if (!ConfirmDiscard()) return;
+    DefWindowProc(hwnd, WM_CLOSE, 0, 0);
+}
+
+void OnMainDestroy(HWND) {
+    // The device may still read or fill the sample block: stop it and let it
+    // go before the block is freed.
+    ShutdownAudio();
+    // A block left over from a failed open is freed too, not only a loaded
+    // sample's.
+    if (ed.haveSample || ed.hSample) FreeSample();
+    if (ed.haveClipboard || ed.hClipboard) FreeClipboard();
+    DeleteObject(ed.penCenterLine);
+    DeleteObject(ed.penEndLine);
+    DeleteObject(ed.penWave);
+    HWND panel = ed.hPanel;
+    ed.hPanel = 0;
+    DestroyWindow(panel);
+    PostQuitMessage(0);
+}
+
+bool StartEditor(int cmdShow) {
+    const HINSTANCE instance = 1;
+    if (!RegisterMainClass(instance) || !RegisterSampleClass(instance)) return false;
+    ed.hMainWnd = CreateWindow("ParentWinClass", "Kelvari", WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, CW_USEDEFAULT,
+                               CW_USEDEFAULT, 0, 0, 0, 0, instance);
+    if (!ed.hMainWnd) return false;
+    panelProc = MakeProcInstance(KELVARI_OLDDLGPROC, instance);
+    ed.hPanel = CreateDialog(instance, DLG_PANEL, ed.hMainWnd, panelProc);
+    if (!ed.hPanel) {
+        DestroyWindow(ed.hMainWnd);
+        return false;
+    }
+    CenterWindow(ed.hMainWnd);
+    ShowWindow(ed.hMainWnd, cmdShow);
+    ShowWindow(ed.hPanel, SW_SHOW);
+    return true;
+}
+
+void PumpMessages() {
+    ProcessPlatformEvents();
+    MSG msg;
+    while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            PostQuitMessage(int(msg.wParam));
+            break;
+        }
+        if (ed.hPanel && IsDialogMessage(ed.hPanel, &msg)) continue;
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+}
+
+int WinMain(HINSTANCE instance, HINSTANCE previous, const char*, int cmdShow) {
+    (void)instance;
+    (void)previous;
+    if (!StartEditor(cmdShow)) return 0;
+    MSG msg;
+    while (GetMessage(&msg, 0, 0, 0)) {
+        if (ed.hPanel && IsDialogMessage(ed.hPanel, &msg)) continue;
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+    FreeProcInstance(panelProc);
+    return int(msg.wParam);
+}

@@ -1,0 +1,172 @@
+// The sample and clipboard blocks and the value accessors.
+#include <cstring>
+
+#include "core/messages.h"
+#include "editor_fixture.h"
+#include "memory/sample_memory.h"
+
+namespace {
+
+class MemoryTest : public LayerTest {
+protected:
+    void Format(uint16_t channels, uint16_t bits) {
+        ed.channels = channels;
+        ed.bitsPerSample = bits;
+        ed.frameBytes = uint16_t(channels * (bits / 8));
+        ed.centerValue = bits == 8 ? 128 : 0x8000;
+    }
+    void TearDown() override {
+        if (ed.hSample) FreeSample();
+        if (ed.hClipboard) FreeClipboard();
+        LayerTest::TearDown();
+    }
+};
+
+TEST_F(MemoryTest, ValuesReadOnOneUnsignedScale) {
+    struct Case {
+        uint16_t bits;
+        uint16_t stored;
+        uint16_t value;
+    } cases[] = {
+        {8, 0x00, 0}, {8, 0x80, 128}, {8, 0xFF, 255},
+        {16, 0x0000, 0x8000}, {16, 0x8000, 0}, {16, 0x7FFF, 0xFFFF}, {16, 0xFFFF, 0x7FFF},
+    };
+    SetTestMode(true);
+    ASSERT_TRUE(AllocSample(16));
+    LockSample();
+    for (const Case& c : cases) {
+        Format(1, c.bits);
+        if (c.bits == 8)
+            sampleBytes[0] = uint8_t(c.stored);
+        else
+            std::memcpy(sampleBytes, &c.stored, 2);
+        EXPECT_EQ(GetSample(0, 0), c.value) << c.bits << " bits, stored " << c.stored;
+        PutSample(1, 0, c.value);
+        uint16_t back = c.bits == 8 ? sampleBytes[1] : uint16_t(sampleBytes[2] | sampleBytes[3] << 8);
+        EXPECT_EQ(back, c.stored) << "PutSample writes back the stored form";
+    }
+    Format(1, 8);
+    PutSample(2, 0, 0x1234);
+    EXPECT_EQ(sampleBytes[2], 0x34) << "8-bit data keeps only the low byte";
+    UnlockSample();
+}
+
+TEST_F(MemoryTest, StereoAndLargeOffsetsAddressTheRightBytes) {
+    SetTestMode(true);
+    const uint32_t bytes = 300000;  // well past 64 KiB
+    ASSERT_TRUE(AllocSample(bytes));
+    LockSample();
+    std::memset(sampleBytes, 0, bytes);
+
+    Format(2, 16);
+    PutSample(3, 1, 0x8001);  // stored 1
+    EXPECT_EQ(sampleBytes[14], 1);
+    EXPECT_EQ(sampleBytes[15], 0);
+    Format(2, 8);
+    PutSample(3, 1, 200);
+    EXPECT_EQ(sampleBytes[7], 200);
+
+    // A frame whose byte offset is above 65536 and one near the end.
+    Format(2, 16);
+    uint32_t frame = 70000 / 4, last = bytes / 4 - 1;
+    PutSample(frame, 0, 0x1111);
+    PutSample(last, 1, 0xEEEE);
+    EXPECT_EQ(GetSample(frame, 0), 0x1111);
+    EXPECT_EQ(GetSample(last, 1), 0xEEEE);
+    uint16_t stored;
+    std::memcpy(&stored, sampleBytes + last * 4 + 2, 2);
+    EXPECT_EQ(stored, 0xEEEE ^ 0x8000);
+    UnlockSample();
+}
+
+TEST_F(MemoryTest, ClipboardReadsWithTheCurrentLayout) {
+    SetTestMode(true);
+    ASSERT_TRUE(AllocClipboard(8));
+    LockClipboard();
+    const uint8_t bytes[8] = {0x00, 0x80, 0xFF, 0x7F, 1, 2, 3, 4};
+    std::memcpy(clipBytes, bytes, 8);
+    Format(1, 8);
+    EXPECT_EQ(GetClipSample(1, 0), 0x80);
+    Format(2, 16);
+    EXPECT_EQ(GetClipSample(0, 1), 0x7FFF ^ 0x8000);
+    UnlockClipboard();
+}
+
+TEST_F(MemoryTest, ResizeKeepsContentsAndTheAddress) {
+    SetTestMode(true);
+    ASSERT_TRUE(AllocSample(100000));
+    LockSample();
+    for (uint32_t i = 0; i < 100000; ++i) sampleBytes[i] = uint8_t(i * 7);
+    const void* before = GlobalAddressForTest(ed.hSample);
+    HGLOBAL handle = ed.hSample;
+
+    ASSERT_TRUE(AllocSample(5000000));
+    ASSERT_TRUE(AllocSample(1000));
+    ASSERT_TRUE(AllocSample(200000));
+    EXPECT_EQ(ed.hSample, handle);
+    EXPECT_EQ(GlobalAddressForTest(ed.hSample), before);
+    for (uint32_t i = 0; i < 1000; ++i) ASSERT_EQ(sampleBytes[i], uint8_t(i * 7)) << i;
+    // What lies beyond the part that survived the shrink reads as silence of
+    // nothing in particular, but never as old data or garbage: zeros.
+    for (uint32_t i = 1000; i < 200000; i += 997) ASSERT_EQ(sampleBytes[i], 0) << i;
+    EXPECT_TRUE(TakeBoxRecords().empty());
+
+    ASSERT_TRUE(AllocSample(0));
+    EXPECT_EQ(ed.hSample, handle) << "a block can shrink to nothing and stay usable";
+    ASSERT_TRUE(AllocSample(10));
+    UnlockSample();
+}
+
+TEST_F(MemoryTest, FailedAllocationsReportAndKeepTheOldBlock) {
+    SetTestMode(true);
+    SetGlobalMemoryLimit(1 << 20);
+    ASSERT_TRUE(AllocSample(4096));
+    LockSample();
+    std::memset(sampleBytes, 0x5A, 4096);
+    HGLOBAL handle = ed.hSample;
+
+    EXPECT_EQ(AllocSample(8 << 20), 0);
+    EXPECT_EQ(ed.hSample, handle);
+    for (int i = 0; i < 4096; i += 511) ASSERT_EQ(sampleBytes[i], 0x5A);
+    EXPECT_EQ(GlobalSize(ed.hSample), 4096u);
+
+    EXPECT_EQ(AllocClipboard(8 << 20), 0);
+    EXPECT_EQ(ed.hClipboard, 0);
+
+    std::vector<BoxRecord> boxes = TakeBoxRecords();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, msg::kSampleMemory);
+    EXPECT_EQ(boxes[1].text, msg::kClipboardMemory);
+    for (const BoxRecord& b : boxes) {
+        EXPECT_EQ(b.title, "Kelvari Error");
+        EXPECT_EQ(b.type, MB_OK | MB_ICONEXCLAMATION);
+    }
+
+    // The next successful resize works on the same block.
+    ASSERT_TRUE(AllocSample(8192));
+    EXPECT_EQ(ed.hSample, handle);
+    EXPECT_EQ(sampleBytes[4095], 0x5A);
+    UnlockSample();
+}
+
+TEST_F(MemoryTest, AGigabyteBlockGrowsToTwoWithoutMoving) {
+    SetTestMode(true);
+    const uint32_t oneGiB = 1u << 30;
+    if (GetFreeSpace(0) < 2u * oneGiB + (256u << 20)) GTEST_SKIP() << "needs 2 GiB of free memory";
+    ASSERT_TRUE(AllocSample(oneGiB));
+    LockSample();
+    uint8_t* base = sampleBytes;
+    base[0] = 1;
+    base[oneGiB - 1] = 2;
+    ASSERT_TRUE(AllocSample(2 * oneGiB));
+    LockSample();
+    EXPECT_EQ(sampleBytes, base) << "the block must not move";
+    EXPECT_EQ(sampleBytes[0], 1);
+    EXPECT_EQ(sampleBytes[oneGiB - 1], 2);
+    sampleBytes[2u * oneGiB - 1] = 3;
+    EXPECT_EQ(sampleBytes[2u * oneGiB - 1], 3);
+    UnlockSample();
+    UnlockSample();
+}
+
+}  // namespace
