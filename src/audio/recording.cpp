@@ -223,7 +223,7 @@ void StartRecording() {
     ResetSelection();
     ed.framesPerPixel = ed.frameCount / uint32_t(ed.viewWidth > 0 ? ed.viewWidth : 1) + 1;
     ed.playStartFrame = 0;
-    ed.playFrames = ed.selEnd + 1;
+    ed.playFrames = ed.frameCount;  // = selEnd + 1 after ResetSelection
     SetTimer(ed.hPanel, kTimerId, kTimerMs, nullptr);
     ed.isRecording = 1;
     ed.haveSample = 1;
