@@ -6,7 +6,6 @@
 // (positive = ahead of the sound). Figures are given against SDL's period
 // measured in the same run and against the targets: start within 50 ms,
 // cursor never ahead by more than one 100 ms timer tick.
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,34 +26,19 @@ using Clock = std::chrono::steady_clock;
 constexpr double kStartTargetMs = 50.0;
 constexpr double kTickMs = 100.0;
 
-double Ms(Clock::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
-long FileSize(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 ? long(st.st_size) : 0;
-}
-
-// Offset of the first byte that is not 8-bit silence, or -1.
-long FirstData(const std::string& path) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return -1;
-    long at = 0;
-    int c;
-    while ((c = std::fgetc(f)) != EOF && c == 0x80) at++;
-    std::fclose(f);
-    return c == EOF ? -1 : at;
+int64_t Nanos(Clock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
 }
 
 struct Run {
-    double startMs = 0;      // command to first data byte in the file
-    double maxAheadMs = 0;   // reported position past the bytes taken
-    double maxBehindMs = 0;  // bytes taken past the reported position
-    double periodMs = 0;     // SDL's period at this rate
+    double startMs = 0;        // command to the first data in SDL's callback
+    double periodMs = 0;       // SDL's period (median time between callbacks)
+    double aheadTakenMs = 0;   // reported position past the bytes SDL had taken
+    double aheadClockMs = 0;   // reported position past a perfect clock from the first data
+    double behindClockMs = 0;  // the same, behind
 };
 
-bool PlayOnce(HWND hwnd, const std::string& out, DWORD rate, Run* run) {
+bool PlayOnce(HWND hwnd, DWORD rate, Run* run) {
     const DWORD bytes = rate / 2;  // half a second, mono 8-bit
     std::vector<uint8_t> data(bytes);
     for (DWORD i = 0; i < bytes; i++) data[i] = uint8_t(i % 120);
@@ -65,46 +49,50 @@ bool PlayOnce(HWND hwnd, const std::string& out, DWORD rate, Run* run) {
     h.lpData = reinterpret_cast<char*>(data.data());
     h.dwBufferLength = bytes;
 
+    TraceOutputCallbacks(true);
+    std::vector<std::pair<int64_t, DWORD>> samples;  // time, position reported
     Clock::time_point command = Clock::now();
     HWAVEOUT dev = 0;
     if (waveOutOpen(&dev, WAVE_MAPPER, &f, hwnd, 0, CALLBACK_WINDOW) != MMSYSERR_NOERROR) return false;
     waveOutPrepareHeader(dev, &h, sizeof h);
     waveOutWrite(dev, &h, sizeof h);
-    long first = -1;
-    while ((first = FirstData(out)) < 0 && Ms(Clock::now() - command) < 2000)
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    run->startMs = Ms(Clock::now() - command);
-
-    // Sample the position against the bytes in the file until the end.
-    long lastSize = FileSize(out);
-    Clock::time_point lastGrowth = Clock::now();
-    std::vector<double> periods;
     bool done = false;
-    while (!done && Ms(Clock::now() - command) < 5000) {
+    while (!done && Clock::now() - command < std::chrono::seconds(5)) {
         MMTIME t = {};
         t.wType = TIME_BYTES;
         waveOutGetPosition(dev, &t, sizeof t);
-        long size = FileSize(out);
-        if (size != lastSize) {
-            periods.push_back(Ms(Clock::now() - lastGrowth));
-            lastGrowth = Clock::now();
-            lastSize = size;
-        }
-        double taken = double(std::min<long>(size - first, long(bytes)));
-        double diffMs = (double(t.u.cb) - taken) * 1000.0 / rate;
-        run->maxAheadMs = std::max(run->maxAheadMs, diffMs);
-        if (t.u.cb < bytes) run->maxBehindMs = std::max(run->maxBehindMs, -diffMs);
+        samples.push_back({Nanos(Clock::now()), t.u.cb});
         MSG msg;
         while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE))
             if (msg.message == MM_WOM_DONE) done = true;
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
     }
-    std::sort(periods.begin(), periods.end());
-    run->periodMs = periods.empty() ? 0 : periods[periods.size() / 2];
+    std::vector<CallbackMark> marks = TakeOutputCallbackTrace();
+    TraceOutputCallbacks(false);
     waveOutReset(dev);
     waveOutUnprepareHeader(dev, &h, sizeof h);
     waveOutClose(dev);
-    return done;
+    if (!done || marks.empty()) return false;
+
+    run->startMs = double(marks[0].nanos - Nanos(command)) / 1e6;
+    std::vector<double> gaps;
+    for (size_t i = 1; i < marks.size(); i++)
+        gaps.push_back(double(marks[i].nanos - marks[i - 1].nanos) / 1e6);
+    std::sort(gaps.begin(), gaps.end());
+    run->periodMs = gaps.empty() ? 0 : gaps[gaps.size() / 2];
+    for (auto [when, pos] : samples) {
+        if (when < marks[0].nanos) continue;
+        uint64_t taken = 0;
+        for (const CallbackMark& m : marks)
+            if (m.nanos <= when) taken = m.handed;
+        double clock = double(when - marks[0].nanos) / 1e9 * rate;
+        if (clock > bytes) clock = bytes;
+        run->aheadTakenMs = std::max(run->aheadTakenMs, (double(pos) - double(taken)) * 1000.0 / rate);
+        double d = (double(pos) - clock) * 1000.0 / rate;
+        run->aheadClockMs = std::max(run->aheadClockMs, d);
+        if (pos < bytes) run->behindClockMs = std::max(run->behindClockMs, -d);
+    }
+    return true;
 }
 }  // namespace
 
@@ -126,29 +114,32 @@ int main(int argc, char** argv) {
     RegisterClass(&wc);
     HWND hwnd = CreateWindow("BenchNotices", "", WS_POPUP, 0, 0, 10, 10, 0, 0, 0);
 
-    std::printf("audio latency on SDL's disk driver (5 runs per rate, worst case)\n");
-    std::printf("%8s %10s %9s %13s %14s %12s %13s\n", "rate", "start ms", "period ms", "start/period",
-                "start/target", "ahead ms", "ahead/tick");
+    std::printf("audio start latency and cursor error on SDL's disk driver (5 runs per rate, worst case)\n");
+    std::printf("%7s %9s %10s %13s %13s %15s %15s %11s %16s\n", "rate", "start ms", "period ms",
+                "start/period", "start/target", "ahead of taken", "ahead of clock", "ahead/tick",
+                "behind of clock");
     bool ok = true;
     for (DWORD rate : {5000u, 11025u, 22050u, 44100u, 48000u}) {
         Run worst;
         for (int i = 0; i < 5; i++) {
             Run r;
-            if (!PlayOnce(hwnd, out, rate, &r)) {
-                std::printf("%8u: playback did not complete\n", unsigned(rate));
+            if (!PlayOnce(hwnd, rate, &r)) {
+                std::printf("%7u: playback did not complete\n", unsigned(rate));
                 ok = false;
                 break;
             }
             worst.startMs = std::max(worst.startMs, r.startMs);
-            worst.maxAheadMs = std::max(worst.maxAheadMs, r.maxAheadMs);
-            worst.maxBehindMs = std::max(worst.maxBehindMs, r.maxBehindMs);
             worst.periodMs = std::max(worst.periodMs, r.periodMs);
+            worst.aheadTakenMs = std::max(worst.aheadTakenMs, r.aheadTakenMs);
+            worst.aheadClockMs = std::max(worst.aheadClockMs, r.aheadClockMs);
+            worst.behindClockMs = std::max(worst.behindClockMs, r.behindClockMs);
         }
-        std::printf("%8u %10.1f %9.1f %13.2f %14.2f %12.1f %13.2f   (behind at most %.1f ms)\n",
-                    unsigned(rate), worst.startMs, worst.periodMs,
-                    worst.periodMs > 0 ? worst.startMs / worst.periodMs : 0, worst.startMs / kStartTargetMs,
-                    worst.maxAheadMs, worst.maxAheadMs / kTickMs, worst.maxBehindMs);
-        if (worst.startMs > kStartTargetMs || worst.maxAheadMs > kTickMs) ok = false;
+        std::printf("%7u %9.1f %10.1f %13.2f %13.2f %12.1f ms %12.1f ms %11.2f %13.1f ms\n", unsigned(rate),
+                    worst.startMs, worst.periodMs, worst.periodMs > 0 ? worst.startMs / worst.periodMs : 0,
+                    worst.startMs / kStartTargetMs, worst.aheadTakenMs, worst.aheadClockMs,
+                    worst.aheadClockMs / kTickMs, worst.behindClockMs);
+        if (worst.startMs > kStartTargetMs || worst.aheadTakenMs > 0 || worst.aheadClockMs > kTickMs)
+            ok = false;
     }
     std::remove(out.c_str());
     std::remove(in.c_str());

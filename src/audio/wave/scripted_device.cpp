@@ -140,9 +140,13 @@ void ScriptedInput(const std::vector<uint8_t>& data) {
     inputUsed = 0;
 }
 
-void ScriptedInput(const std::string& data) { ScriptedInput(std::vector<uint8_t>(data.begin(), data.end())); }
+void ScriptedInput(const std::string& data) {
+    ScriptedInput(std::vector<uint8_t>(data.begin(), data.end()));
+}
 
-std::string ScriptedDeviceDescription() { return FormatScriptedState(ScriptedStream::Current); }
+std::string ScriptedDeviceDescription() {
+    return FormatScriptedState(ScriptedStream::Current);
+}
 
 void ScriptedDone() {
     Stream& s = StreamOf(ScriptedStream::Current);

@@ -6,14 +6,31 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 
 #include "audio/wave/wave_device.h"
 #include "audio/wave/wave_internal.h"
+#include "audio/wave/wave_test.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
+
+// The benchmark's record of output callbacks: a fixed array, so that the
+// callback neither allocates nor locks.
+constexpr int kMarks = 16384;
+CallbackMark marks[kMarks];
+std::atomic<int> markCount{0};
+std::atomic<bool> tracing{false};
+
+void Mark(Clock::time_point now, uint64_t handed) {
+    if (!tracing.load(std::memory_order_relaxed)) return;
+    int i = markCount.load(std::memory_order_relaxed);
+    if (i >= kMarks) return;
+    marks[i] = {std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count(), handed};
+    markCount.store(i + 1, std::memory_order_release);
+}
 
 // Translates what SDL said about a failure into the service's codes.
 MMRESULT SdlFailure(const char* what) {
@@ -199,6 +216,7 @@ class SdlDevice : public WaveDevice {
             handed_ += n;
         }
         if (done < size_t(len)) std::memset(stream + done, silence_, size_t(len) - done);
+        Mark(now, handed_);
     }
 
     void Capture(Uint8* stream, int len) {
@@ -228,6 +246,18 @@ class SdlDevice : public WaveDevice {
     DWORD recorded_ = 0;
 };
 }  // namespace
+
+void TraceOutputCallbacks(bool on) {
+    tracing = false;
+    markCount = 0;
+    tracing = on;
+}
+
+std::vector<CallbackMark> TakeOutputCallbackTrace() {
+    int n = markCount.load(std::memory_order_acquire);
+    std::vector<CallbackMark> v(marks, marks + n);
+    return v;
+}
 
 std::unique_ptr<WaveDevice> OpenSdlDevice(const WaveOpenRequest& request, MMRESULT* error) {
     auto device = std::make_unique<SdlDevice>(request);

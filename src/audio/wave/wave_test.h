@@ -59,6 +59,14 @@ enum class WaveCall { Open = 0, Prepare = 1, Write = 2, Start = 3 };
 void FailNextWaveCall(WaveCall call, MMRESULT code);
 // Number of waveOut and waveIn handles open now.
 int OpenWaveHandleCount();
+// For the benchmark: each time SDL's output callback hands data over, the
+// time (steady clock, in nanoseconds) and the bytes handed over in all.
+struct CallbackMark {
+    int64_t nanos;
+    uint64_t handed;
+};
+void TraceOutputCallbacks(bool on);
+std::vector<CallbackMark> TakeOutputCallbackTrace();
 // Quits SDL's audio, so that its next use starts it again with the current
 // environment (SDL_AUDIODRIVER, SDL_DISKAUDIOFILE, SDL_DISKAUDIOFILEIN).
 // Only while no SDL device is open.
