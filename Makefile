@@ -6,7 +6,7 @@ ASAN    ?= build-asan
 TSAN    ?= build-tsan
 CMAKE_GEN = -G Ninja
 
-.PHONY: all deps build run test test-release test-asan test-tsan fuzz bench install package clean
+.PHONY: all deps build run test test-release test-asan test-tsan fuzz bench install package resources clean
 
 all: build
 
@@ -50,6 +50,23 @@ test-tsan: deps $(TSAN)/build.ninja
 
 bench: build
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy $$b || exit 1; done
+
+# Installs under PREFIX (default /usr/local), below DESTDIR when given:
+#   sudo make install        make install PREFIX=/usr DESTDIR=/tmp/stage
+PREFIX ?= /usr/local
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The Debian package, as $(BUILD)/kelvari_VERSION_ARCH.deb.
+package: build
+	cd $(BUILD) && cpack -G DEB
+
+# Redraws the button faces, the logo and the icons (resources/bitmaps.cpp and
+# packaging/icons/); the results are committed.
+resources:
+	@mkdir -p $(BUILD)
+	$(CXX) -std=c++20 -O2 -Wall -Wextra -o $(BUILD)/gen-resources tools/gen-resources/gen_resources.cpp
+	./$(BUILD)/gen-resources $(CURDIR)
 
 clean:
 	rm -rf $(BUILD) $(ASAN) $(TSAN) build-fuzz

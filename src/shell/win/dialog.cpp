@@ -166,7 +166,13 @@ int DialogBox(HINSTANCE, int templateId, HWND owner, DLGPROC proc) {
     rec.templateId = templateId;
 
     BOOL ownerWasDisabled = owner ? EnableWindow(owner, FALSE) : FALSE;
-    if (QWidget* w = WidgetOf(dialog)) w->show();
+    if (QWidget* w = WidgetOf(dialog)) {
+        w->show();
+        w->raise();
+        w->activateWindow();
+        if (Window* d = Win(dialog); d && d->lastFocus)
+            if (QWidget* f = WidgetOf(d->lastFocus)) f->setFocus(Qt::ActiveWindowFocusReason);
+    }
     auto ended = [dialog] {
         Window* d = Win(dialog);
         return !d || d->ended;

@@ -40,6 +40,7 @@ struct Window {
     ControlKind control = ControlKind::Static;
     int16_t scrollMin = 0, scrollMax = 100, scrollPos = 0;
     HWND lastFocus = 0;        // dialogs: the control that last had the focus
+    bool disabled = false;     // top-level windows: disabled under a modal dialog
 };
 
 Window* Win(HWND hwnd);  // null when the handle names nothing

@@ -469,16 +469,25 @@ HWND SetFocus(HWND hwnd) {
 }
 
 BOOL EnableWindow(HWND hwnd, BOOL enable) {
-    QWidget* widget = WidgetOf(hwnd);
-    if (!widget) return FALSE;
-    BOOL wasDisabled = !widget->isEnabled();
-    widget->setEnabled(enable != 0);
+    Window* w = Win(hwnd);
+    if (!w || !w->widget) return FALSE;
+    if (w->widget->isWindow()) {
+        // A disabled Qt window would disable the modal dialogs it owns too;
+        // while a modal dialog runs, Qt's modality keeps input away from the
+        // owner, so only the platform's flag is kept here.
+        BOOL wasDisabled = w->disabled;
+        w->disabled = !enable;
+        return wasDisabled;
+    }
+    BOOL wasDisabled = !w->widget->isEnabled();
+    w->widget->setEnabled(enable != 0);
     return wasDisabled;
 }
 
 BOOL IsWindowEnabled(HWND hwnd) {
-    QWidget* widget = WidgetOf(hwnd);
-    return widget && widget->isEnabled();
+    Window* w = Win(hwnd);
+    if (!w || !w->widget) return FALSE;
+    return w->widget->isWindow() ? !w->disabled : w->widget->isEnabled();
 }
 
 HWND SetCapture(HWND hwnd) {
