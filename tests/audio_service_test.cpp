@@ -5,6 +5,7 @@
 #include <cstring>
 #include <set>
 
+#include "audio/wave/wave_internal.h"
 #include "audio_support.h"
 
 using namespace audio_test;
@@ -331,4 +332,19 @@ TEST_F(AudioService, StateLineShowsWhatTheDeviceDoes) {
     waveOutClose(out);
     EXPECT_EQ(FormatScriptedState(), "output closed");
     DrainCount(hwnd, MM_WOM_DONE);
+}
+
+TEST_F(AudioService, SdlFailuresBecomeTheServicesCodes) {
+    const std::pair<const char*, MMRESULT> cases[] = {
+        {"ALSA: Couldn't open audio device: No such file or directory", MMSYSERR_BADDEVICEID},
+        {"ALSA: Couldn't open audio device: Device or resource busy", MMSYSERR_ALLOCATED},
+        {"Too many open audio devices", MMSYSERR_ALLOCATED},
+        {"Unsupported audio format", WAVERR_BADFORMAT},
+        {"Out of memory", MMSYSERR_NOMEM},
+        {"Audio subsystem is not initialized", MMSYSERR_NODRIVER},
+        {"Connection refused", MMSYSERR_ERROR},
+        {"", MMSYSERR_ERROR},
+        {nullptr, MMSYSERR_ERROR},
+    };
+    for (auto [what, code] : cases) EXPECT_EQ(TranslateSdlError(what), code) << (what ? what : "(null)");
 }

@@ -32,18 +32,23 @@ void Mark(Clock::time_point now, uint64_t handed) {
     markCount.store(i + 1, std::memory_order_release);
 }
 
-// Translates what SDL said about a failure into the service's codes.
-MMRESULT SdlFailure(const char* what) {
+}  // namespace
+
+// Translates what SDL said about a failure into the service's codes: the
+// one place where SDL's errors meet the platform's.
+MMRESULT TranslateSdlError(const char* what) {
     const char* w = what ? what : "";
     auto has = [w](const char* s) { return std::strstr(w, s) != nullptr; };
     if (has("busy") || has("Busy") || has("Too many")) return MMSYSERR_ALLOCATED;
     if (has("format") || has("Format") || has("rate") || has("channels")) return WAVERR_BADFORMAT;
     if (has("memory") || has("Memory")) return MMSYSERR_NOMEM;
-    if (has("not initialized") || has("No such") || has("No audio") || has("no audio") || has("available") ||
-        has("No such file"))
+    if (has("not initialized")) return MMSYSERR_NODRIVER;
+    if (has("No such") || has("No audio") || has("no audio") || has("available") || has("No such file"))
         return MMSYSERR_BADDEVICEID;
     return MMSYSERR_ERROR;
 }
+
+namespace {
 
 // SDL's period in frames: about 10 ms, so that a start waits little and a
 // close (which waits up to three periods) stays short.
@@ -82,7 +87,7 @@ class SdlDevice : public WaveDevice {
         // No changes allowed: SDL converts to whatever the hardware takes, so
         // the callback always sees the editor's own format.
         dev_ = SDL_OpenAudioDevice(nullptr, capture_ ? 1 : 0, &want, &have, 0);
-        if (!dev_) return SdlFailure(SDL_GetError());
+        if (!dev_) return TranslateSdlError(SDL_GetError());
         return MMSYSERR_NOERROR;
     }
 
