@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "audio_editor_fixture.h"
+#include "core/dispatch.h"
 #include "core/messages.h"
 
 namespace {
@@ -364,4 +365,44 @@ TEST_F(Playback, ClosingTheEditorWhilePlayingLetsGoOfTheDeviceFirst) {
     PumpMessages();
     EXPECT_FALSE(ed.isPlaying);
     EXPECT_EQ(OpenWaveHandleCount(), 0);
+}
+
+TEST_F(Playback, ResetRestartsTheWholeSampleAtTheFilesRateButOnlyResumesAPause) {
+    LoadSample(5000);
+    ed.fileRate = 22050;
+    ed.selStart = 100;
+    ed.selEnd = 199;
+    Menu(CM_PLAYBLOCK);
+    Advance(50);
+    OnPanelCommand(CM_RESET);
+    PumpMessages();
+    ASSERT_TRUE(ed.isPlaying);
+    EXPECT_EQ(ScriptedState().format.wf.nSamplesPerSec, 22050u);
+    EXPECT_EQ(ScriptedState().bufferBytes, 5000u);  // the whole sample, from frame 0
+    EXPECT_EQ(ScriptedState().position, 0u);
+    Menu(CM_PAUSE);
+    ed.fileRate = 11025;
+    OnPanelCommand(CM_RESET);
+    PumpMessages();
+    EXPECT_FALSE(ed.isPaused);
+    EXPECT_EQ(ScriptedState().opens, 2);
+    EXPECT_EQ(ScriptedState().format.wf.nSamplesPerSec, 22050u);
+    Menu(CM_STOP);
+    ExpectIdle();
+}
+
+TEST_F(Playback, ATickQueuedBehindTheCompletionDrawsNothing) {
+    bool pixels = GdiDraws(ed.hSampleWnd);
+    LoadSample(3700);
+    Menu(CM_PLAY);
+    Advance(1234);
+    Tick();
+    ScriptedDone();
+    TickTimers();  // the timer still runs: its tick queues behind the notice
+    PumpMessages();
+    ExpectIdle();
+    EXPECT_EQ(ed.playFrame, 1234u);
+    if (pixels) {
+        EXPECT_TRUE(InvertedColumns().empty());
+    }
 }

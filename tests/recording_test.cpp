@@ -292,3 +292,16 @@ TEST_F(Recording, ClosingTheEditorWhileRecordingLetsGoOfTheDeviceFirst) {
     PumpMessages();  // the stop's notice finds nothing to take
     ExpectIdle();
 }
+
+TEST_F(Recording, StoppedBeforeAnyByteCameLeavesASampleOfNoFrames) {
+    Record([](HWND d) { Click(d, IDOK); });
+    ASSERT_TRUE(ed.isRecording);
+    Menu(CM_STOP);
+    ExpectIdle();
+    EXPECT_TRUE(ed.haveSample);
+    EXPECT_EQ(ed.dataBytes, 0u);
+    EXPECT_EQ(ed.frameCount, 0u);
+    Menu(CM_PLAY);  // no frames: nothing starts
+    EXPECT_FALSE(ed.isPlaying);
+    EXPECT_EQ(ScriptedState(ScriptedStream::Output).opens, 0);
+}

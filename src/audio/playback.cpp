@@ -168,7 +168,9 @@ uint32_t GetPlayFrame() {
 }
 
 void OnPositionTimer(uint16_t timerId) {
-    if (timerId != kTimerId) return;
+    // A tick that was queued before the completion killed the timer finds
+    // nothing to show, and must not draw a cursor that nothing removes.
+    if (timerId != kTimerId || ed.timerId == 0) return;
     ed.playFrame = GetPlayFrame();
     uint32_t perPixel = ed.framesPerPixel ? ed.framesPerPixel : 1;
     ed.newCursorX = int16_t((ed.playFrame - ed.viewStart) / perPixel);
