@@ -255,3 +255,41 @@ TEST_F(AudioSdl, ADriverThatCannotStartGivesAnErrorAndItsText) {
     EXPECT_STREQ(text, "The sound system could not be started.");
     EXPECT_EQ(waveOutGetNumDevs(), 1u);
 }
+
+TEST_F(AudioSdl, EveryRateAndLayoutOpensPlaysAndRecords) {
+    for (DWORD rate : {5000u, 7349u, 11025u, 44100u, 96000u, 192000u}) {
+        for (WORD channels : {WORD(1), WORD(2)}) {
+            for (WORD bits : {WORD(8), WORD(16)}) {
+                PCMWAVEFORMAT f = Pcm(rate, channels, bits);
+                std::vector<uint8_t> data(f.wf.nAvgBytesPerSec / 50, 0x10);  // 20 ms
+                WAVEHDR h = {};
+                h.lpData = reinterpret_cast<char*>(data.data());
+                h.dwBufferLength = DWORD(data.size());
+                HWAVEOUT out = 0;
+                ASSERT_EQ(waveOutOpen(&out, WAVE_MAPPER, &f, hwnd, 0, CALLBACK_WINDOW), MMSYSERR_NOERROR)
+                    << rate;
+                waveOutPrepareHeader(out, &h, sizeof h);
+                waveOutWrite(out, &h, sizeof h);
+                EXPECT_TRUE(WaitForMessage(hwnd, MM_WOM_DONE, 2000))
+                    << rate << " " << channels << " " << bits;
+                waveOutUnprepareHeader(out, &h, sizeof h);
+                waveOutClose(out);
+                HWAVEIN in = 0;
+                ASSERT_EQ(waveInOpen(&in, WAVE_MAPPER, &f, hwnd, 0, CALLBACK_WINDOW), MMSYSERR_NOERROR)
+                    << rate;
+                h = {};
+                h.lpData = reinterpret_cast<char*>(data.data());
+                h.dwBufferLength = DWORD(data.size());
+                waveInPrepareHeader(in, &h, sizeof h);
+                waveInAddBuffer(in, &h, sizeof h);
+                waveInStart(in);
+                EXPECT_TRUE(WaitForMessage(hwnd, MM_WIM_DATA, 2000))
+                    << rate << " " << channels << " " << bits;
+                EXPECT_EQ(h.dwBytesRecorded, data.size());
+                waveInStop(in);
+                waveInUnprepareHeader(in, &h, sizeof h);
+                waveInClose(in);
+            }
+        }
+    }
+}
