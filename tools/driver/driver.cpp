@@ -405,6 +405,9 @@ struct Driver {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Headless: the driver never shows a window to anybody.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     InitWindowing(&argc, argv);
     SetTestMode(true);
     SetScriptedDevice(true);

@@ -240,7 +240,18 @@ void CreateDialogControls(HWND dialog, const DialogTemplate& tpl) {
             case ControlKind::Icon: {
                 auto* l = new QLabel(parent);
                 QImage image = ResourceImage(c.resource);
-                if (!image.isNull()) l->setPixmap(QPixmap::fromImage(image));
+                if (!image.isNull()) {
+                    if (c.kind == ControlKind::Icon) {
+                        l->setPixmap(QPixmap::fromImage(image));
+                        cx = image.width();
+                        cy = image.height();
+                    } else {
+                        // A picture fills its control, so that it stays inside the
+                        // frame drawn around it.
+                        l->setPixmap(QPixmap::fromImage(
+                            image.scaled(cx, cy, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+                    }
+                }
                 l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
                 l->setAttribute(Qt::WA_TransparentForMouseEvents);
                 widget = l;

@@ -168,7 +168,6 @@ int DialogBox(HINSTANCE, int templateId, HWND owner, DLGPROC proc) {
     BOOL ownerWasDisabled = owner ? EnableWindow(owner, FALSE) : FALSE;
     if (QWidget* w = WidgetOf(dialog)) {
         w->show();
-        w->raise();
         w->activateWindow();
         if (Window* d = Win(dialog); d && d->lastFocus)
             if (QWidget* f = WidgetOf(d->lastFocus)) f->setFocus(Qt::ActiveWindowFocusReason);
