@@ -29,9 +29,11 @@ class AudioEditorTest : public EditorTest {
         wc.lpszClassName = "AudioTestView";
         RegisterClass(&wc);
         ed.hSampleWnd =
-            CreateWindow("AudioTestView", "", WS_POPUP | WS_VISIBLE, 0, 0, kViewW, kViewH, 0, 0, 0);
+            CreateWindow("AudioTestView", "", WS_CHILD | WS_VISIBLE, 0, 0, kViewW, kViewH, ed.hPanel, 0, 0);
         ed.viewWidth = kViewW + 1;
         ed.viewHeight = kViewH + 1;
+        UpdateWindow(ed.hSampleWnd);  // its first paint erases it
+        PumpMessages();
         HDC dc = GetDC(ed.hSampleWnd);
         SelectObject(dc, GetStockObject(BLACK_BRUSH));
         Rectangle(dc, 0, 0, kViewW + 1, kViewH + 1);
