@@ -146,7 +146,7 @@ TEST_F(AudioSdl, StoppingARecordingGivesBackWhatCameSoFar) {
 }
 
 TEST_F(AudioSdl, CompletionComesOnlyOnceTheSoundHasHadTimeToPlay) {
-    // At 16000 Hz SDL's period is 256 frames, exactly 16 ms, which SDL's
+    // At 16000 Hz SDL's period is 512 frames, exactly 32 ms, which SDL's
     // drivers without hardware pace to the millisecond.
     std::vector<uint8_t> data(6400, 0x40);  // 0.4 s
     PCMWAVEFORMAT f = Pcm(16000, 1, 8);
@@ -167,7 +167,7 @@ TEST_F(AudioSdl, CompletionComesOnlyOnceTheSoundHasHadTimeToPlay) {
         double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         if (t.u.cb < last) monotonic = false;
         // Never ahead of the time that has passed (one period of slack).
-        if (t.u.cb > (seconds + 0.016) * 16000) withinTime = false;
+        if (t.u.cb > (seconds + 0.032) * 16000) withinTime = false;
         last = t.u.cb;
         ASSERT_LT(seconds, 5.0);
     }

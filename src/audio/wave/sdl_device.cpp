@@ -50,11 +50,12 @@ MMRESULT TranslateSdlError(const char* what) {
 
 namespace {
 
-// SDL's period in frames: about 10 ms, so that a start waits little and a
-// close (which waits up to three periods) stays short.
+// SDL's period in frames: a power of two near 20 ms (1024 frames at 44100
+// Hz). Short, so that a start waits little and a close (which waits up to
+// three periods) stays quick; long enough for desktop sound servers.
 Uint16 PeriodFrames(DWORD rate) {
     DWORD frames = 128;
-    while (frames < rate / 100 && frames < 4096) frames *= 2;
+    while (frames < rate / 50 && frames < 4096) frames *= 2;
     return Uint16(frames);
 }
 
