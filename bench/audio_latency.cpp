@@ -94,6 +94,31 @@ bool PlayOnce(HWND hwnd, DWORD rate, Run* run) {
     }
     return true;
 }
+// Stop in the middle of a playback: reset, release and close, as the
+// completion handler does; the time the user-interface thread is held.
+double StopMs(HWND hwnd, DWORD rate) {
+    std::vector<uint8_t> data(rate, 0x40);  // a second
+    PCMWAVEFORMAT f = {};
+    f.wf = {WAVE_FORMAT_PCM, 1, rate, rate, 1};
+    f.wBitsPerSample = 8;
+    WAVEHDR h = {};
+    h.lpData = reinterpret_cast<char*>(data.data());
+    h.dwBufferLength = rate;
+    HWAVEOUT dev = 0;
+    if (waveOutOpen(&dev, WAVE_MAPPER, &f, hwnd, 0, CALLBACK_WINDOW) != MMSYSERR_NOERROR) return -1;
+    waveOutPrepareHeader(dev, &h, sizeof h);
+    waveOutWrite(dev, &h, sizeof h);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Clock::time_point t0 = Clock::now();
+    waveOutReset(dev);
+    waveOutUnprepareHeader(dev, &h, sizeof h);
+    waveOutClose(dev);
+    double ms = double(Nanos(Clock::now()) - Nanos(t0)) / 1e6;
+    MSG msg;
+    while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
+    }
+    return ms;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -140,6 +165,16 @@ int main(int argc, char** argv) {
                     worst.aheadClockMs / kTickMs, worst.behindClockMs);
         if (worst.startMs > kStartTargetMs || worst.aheadTakenMs > 0 || worst.aheadClockMs > kTickMs)
             ok = false;
+    }
+    std::printf("\nstop (reset, release, close) in mid-playback, worst of 5, against SDL's period:\n");
+    for (DWORD rate : {5000u, 11025u, 22050u, 44100u}) {
+        double worst = 0;
+        for (int i = 0; i < 5; i++) worst = std::max(worst, StopMs(hwnd, rate));
+        double period = double(128u << 0);
+        DWORD frames = 128;
+        while (frames < rate / 50 && frames < 4096) frames *= 2;
+        period = frames * 1000.0 / rate;
+        std::printf("%7u %9.1f ms  %5.2f periods\n", unsigned(rate), worst, worst / period);
     }
     std::remove(out.c_str());
     std::remove(in.c_str());
