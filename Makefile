@@ -48,6 +48,23 @@ test-tsan: deps $(TSAN)/build.ninja
 	  QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR=$(CURDIR)/$(TSAN)/xdg-runtime \
 	  ./kelvari_tests --gtest_filter='Audio*:Playback*:Recording*'
 
+# The WAV and VOC readers under libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer (clang), about a minute each, starting from the
+# seeds in fuzz/corpus/; what a run finds stays in build-fuzz/.
+FUZZ         ?= build-fuzz
+FUZZ_SECONDS ?= 60
+
+fuzz: deps
+	cmake -S fuzz -B $(FUZZ) $(CMAKE_GEN) -DCMAKE_CXX_COMPILER=clang++
+	cmake --build $(FUZZ) -j $(JOBS)
+	@for t in wav voc; do \
+	  mkdir -p $(FUZZ)/corpus-$$t; \
+	  echo "== fuzz_$$t, $(FUZZ_SECONDS) s"; \
+	  QT_QPA_PLATFORM=offscreen LSAN_OPTIONS=suppressions=$(CURDIR)/fuzz/lsan.supp \
+	  $(FUZZ)/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -max_len=8192 -print_final_stats=1 \
+	    -artifact_prefix=$(FUZZ)/crash-$$t- $(FUZZ)/corpus-$$t fuzz/corpus/$$t || exit 1; \
+	done
+
 bench: build
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy $$b || exit 1; done
 

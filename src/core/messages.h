@@ -19,4 +19,15 @@ constexpr const char* kOnlyWavVoc = "This program only supports .WAV and .VOC fi
 constexpr const char* kSetMarker = "Please set a marker first (use the right mouse button)";
 constexpr const char* kDeviceFormat = "Your sound-device does not support this sample-type !";
 constexpr const char* kNotSaved = "Sample %s has not been saved; Save it now ?";
+
+// Texts of the file reader and writer for faults the classic checks miss.
+constexpr const char* kWavLayout =
+    "Hey, this WAV-file has no usable sample layout (channels or bits per sample) !";
+constexpr const char* kWavTooShort = "Hey, this file is too short to be a valid WAV-file !";
+constexpr const char* kVocTooShort = "Hey, this file is too short to be a valid VOC-file !";
+constexpr const char* kDataCutOff =
+    "The file holds less sample data than its header says ! Only the data present were loaded";
+constexpr const char* kReadFile = "Error reading file !";
+constexpr const char* kWriteFile = "Error writing file ! Nothing was saved";
+constexpr const char* kVocEightBit = "VOC files hold 8-bit samples only ! Convert the sample to 8 bits first";
 }  // namespace msg

@@ -392,6 +392,9 @@ struct Driver {
                 }
             } else if (cmd == "view" && w.size() >= 2) {
                 if (!SaveWindowImage(ed.hSampleWnd, Rest(code, 1))) Fail(lineNo, line, "cannot save the view");
+            } else if (cmd == "screenshot" && w.size() >= 2) {
+                // A picture of the whole main window: menu bar, panel, view.
+                if (!SaveWindowScreenshot(ed.hMainWnd, Rest(code, 1))) Fail(lineNo, line, "cannot save the window");
             } else if (cmd == "close" && w.size() == 1) {
                 PostMessage(ed.hMainWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
             } else {

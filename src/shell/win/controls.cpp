@@ -333,8 +333,16 @@ int16_t SetScrollPos(HWND hwnd, int, int16_t pos, BOOL) {
     if (!s) return 0;
     int16_t previous = int16_t(s->value());
     QSignalBlocker block(s);
-    s->setValue(pos);
-    if (!s->isSliderDown()) s->setSliderPosition(s->value());
+    if (s->isSliderDown()) {
+        // While the thumb is dragged it stays under the mouse; the position
+        // the owner sets shows once the thumb is let go.
+        int dragged = s->sliderPosition();
+        s->setValue(pos);
+        s->setSliderPosition(dragged);
+    } else {
+        s->setValue(pos);
+        s->setSliderPosition(s->value());
+    }
     return previous;
 }
 

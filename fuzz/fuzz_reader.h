@@ -1,0 +1,11 @@
+// The shared body of the fuzz targets: arbitrary bytes become a file that
+// the editor's reader opens as the given kind.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "core/editor_state.h"
+
+void FuzzInit();
+void FuzzReadAs(FileType kind, const uint8_t* data, size_t size);
