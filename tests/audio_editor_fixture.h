@@ -22,6 +22,7 @@ class AudioEditorTest : public EditorTest {
         ResetScriptedDevice();
         EditorTest::SetUp();
         for (int i = 0; i < 4; i++) ed.outMaxRate[i] = ed.inMaxRate[i] = 44100;
+        ed.maxPlayRate = 44100;
         ed.canPlay = 1;
         WNDCLASS wc;
         wc.lpfnWndProc = DefWindowProc;

@@ -6,6 +6,7 @@
 #include "audio_editor_fixture.h"
 #include "core/dispatch.h"
 #include "core/messages.h"
+#include "view/view.h"
 
 namespace {
 class Playback : public AudioEditorTest {
@@ -405,4 +406,34 @@ TEST_F(Playback, ATickQueuedBehindTheCompletionDrawsNothing) {
     if (pixels) {
         EXPECT_TRUE(InvertedColumns().empty());
     }
+}
+
+// On the editor's own view: its paint draws the cursor at the column of the
+// last tick, so a repaint in the middle of a playback leaves exactly the
+// picture the ticks left, and the end gives back the plain picture.
+TEST_F(Playback, ThePaintAndTheTicksAgreeOnTheOneCursorLine) {
+    HWND view = GetDlgItem(ed.hPanel, ID_VIEW);
+    if (!view || !GdiDraws(view)) GTEST_SKIP() << "the view is not built";
+    ed.hSampleWnd = view;
+    RECT r;
+    GetClientRect(view, &r);
+    ed.viewWidth = int16_t(r.right + 1);
+    ed.viewHeight = int16_t(r.bottom + 1);
+    LoadSample(3700);
+    RefreshView();
+    std::vector<uint32_t> plain = Pixels();
+    Menu(CM_PLAY);
+    for (uint32_t frames : {1234u, 1000u, 5u}) {
+        Advance(frames);
+        Tick();
+        std::vector<uint32_t> ticked = Pixels();
+        EXPECT_NE(ticked, plain);
+        RefreshView();
+        EXPECT_EQ(Pixels(), ticked) << "after " << frames;
+        Tick();  // no move: nothing is drawn
+        EXPECT_EQ(Pixels(), ticked);
+    }
+    Finish();
+    EXPECT_EQ(Pixels(), plain);
+    ExpectIdle();
 }

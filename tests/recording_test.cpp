@@ -94,6 +94,7 @@ TEST_F(Recording, TheDialogRefusesLengthsAndFormatsThatCannotBeRecorded) {
         ed.recChannels = 1;
         ed.recBits = 8;
         for (uint32_t& r : ed.inMaxRate) r = c.maxIn;
+        ed.isModified = 0;  // the last case's recording is not to be saved
         bool ran = false;
         Record([&](HWND d) {
             TypeLength(d, c.length);
