@@ -306,3 +306,33 @@ TEST_F(Recording, StoppedBeforeAnyByteCameLeavesASampleOfNoFrames) {
     EXPECT_FALSE(ed.isPlaying);
     EXPECT_EQ(ScriptedState(ScriptedStream::Output).opens, 0);
 }
+
+TEST_F(Recording, UnsavedChangesAreAskedAboutBeforeTheDialog) {
+    LoadSample(1000);
+    ed.isModified = 1;
+    ed.fileTitle = "drum.wav";
+    QueueBoxAnswer(IDCANCEL);
+    bool shown = false;
+    Record([&](HWND d) {
+        shown = true;
+        Click(d, IDOK);
+    });
+    std::vector<BoxRecord> boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].kind, BoxRecord::Message);
+    EXPECT_NE(boxes[0].text.find("drum.wav"), std::string::npos);
+    EXPECT_FALSE(shown);
+    EXPECT_FALSE(ed.isRecording);
+    EXPECT_EQ(ed.dataBytes, 1000u);
+    ClearTestAnswers();
+    // No: the changes are dropped and the dialog comes.
+    QueueBoxAnswer(IDNO);
+    Record([&](HWND d) {
+        shown = true;
+        Click(d, IDOK);
+    });
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(ed.isRecording);
+    Menu(CM_STOP);
+    ExpectIdle();
+}
