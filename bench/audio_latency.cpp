@@ -1,0 +1,183 @@
+// Playback start latency and play-cursor error of the waveform-audio
+// service on SDL's disk driver, which writes what SDL takes from the
+// callback to a file. Start latency: from the start of the command (open,
+// prepare, write) to the first data byte in the file. Cursor error: the
+// position the service reports against the bytes SDL has really taken
+// (positive = ahead of the sound). Figures are given against SDL's period
+// measured in the same run and against the targets: start within 50 ms,
+// cursor never ahead by more than one 100 ms timer tick.
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "audio/wave/mmsystem.h"
+#include "audio/wave/wave_test.h"
+#include "shell/win/winapi.h"
+#include "shell/win/winapi_test.h"
+
+namespace {
+using Clock = std::chrono::steady_clock;
+constexpr double kStartTargetMs = 50.0;
+constexpr double kTickMs = 100.0;
+
+int64_t Nanos(Clock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+}
+
+struct Run {
+    double startMs = 0;        // command to the first data in SDL's callback
+    double periodMs = 0;       // SDL's period (median time between callbacks)
+    double aheadTakenMs = 0;   // reported position past the bytes SDL had taken
+    double aheadClockMs = 0;   // reported position past a perfect clock from the first data
+    double behindClockMs = 0;  // the same, behind
+};
+
+bool PlayOnce(HWND hwnd, DWORD rate, Run* run) {
+    const DWORD bytes = rate / 2;  // half a second, mono 8-bit
+    std::vector<uint8_t> data(bytes);
+    for (DWORD i = 0; i < bytes; i++) data[i] = uint8_t(i % 120);
+    PCMWAVEFORMAT f = {};
+    f.wf = {WAVE_FORMAT_PCM, 1, rate, rate, 1};
+    f.wBitsPerSample = 8;
+    WAVEHDR h = {};
+    h.lpData = reinterpret_cast<char*>(data.data());
+    h.dwBufferLength = bytes;
+
+    TraceOutputCallbacks(true);
+    std::vector<std::pair<int64_t, DWORD>> samples;  // time, position reported
+    Clock::time_point command = Clock::now();
+    HWAVEOUT dev = 0;
+    if (waveOutOpen(&dev, WAVE_MAPPER, &f, hwnd, 0, CALLBACK_WINDOW) != MMSYSERR_NOERROR) return false;
+    waveOutPrepareHeader(dev, &h, sizeof h);
+    waveOutWrite(dev, &h, sizeof h);
+    bool done = false;
+    while (!done && Clock::now() - command < std::chrono::seconds(5)) {
+        MMTIME t = {};
+        t.wType = TIME_BYTES;
+        waveOutGetPosition(dev, &t, sizeof t);
+        samples.push_back({Nanos(Clock::now()), t.u.cb});
+        MSG msg;
+        while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE))
+            if (msg.message == MM_WOM_DONE) done = true;
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+    std::vector<CallbackMark> marks = TakeOutputCallbackTrace();
+    TraceOutputCallbacks(false);
+    waveOutReset(dev);
+    waveOutUnprepareHeader(dev, &h, sizeof h);
+    waveOutClose(dev);
+    if (!done || marks.empty()) return false;
+
+    run->startMs = double(marks[0].nanos - Nanos(command)) / 1e6;
+    std::vector<double> gaps;
+    for (size_t i = 1; i < marks.size(); i++)
+        gaps.push_back(double(marks[i].nanos - marks[i - 1].nanos) / 1e6);
+    std::sort(gaps.begin(), gaps.end());
+    run->periodMs = gaps.empty() ? 0 : gaps[gaps.size() / 2];
+    for (auto [when, pos] : samples) {
+        if (when < marks[0].nanos) continue;
+        uint64_t taken = 0;
+        for (const CallbackMark& m : marks)
+            if (m.nanos <= when) taken = m.handed;
+        double clock = double(when - marks[0].nanos) / 1e9 * rate;
+        if (clock > bytes) clock = bytes;
+        run->aheadTakenMs = std::max(run->aheadTakenMs, (double(pos) - double(taken)) * 1000.0 / rate);
+        double d = (double(pos) - clock) * 1000.0 / rate;
+        run->aheadClockMs = std::max(run->aheadClockMs, d);
+        if (pos < bytes) run->behindClockMs = std::max(run->behindClockMs, -d);
+    }
+    return true;
+}
+// Stop in the middle of a playback: reset, release and close, as the
+// completion handler does; the time the user-interface thread is held.
+double StopMs(HWND hwnd, DWORD rate) {
+    std::vector<uint8_t> data(rate, 0x40);  // a second
+    PCMWAVEFORMAT f = {};
+    f.wf = {WAVE_FORMAT_PCM, 1, rate, rate, 1};
+    f.wBitsPerSample = 8;
+    WAVEHDR h = {};
+    h.lpData = reinterpret_cast<char*>(data.data());
+    h.dwBufferLength = rate;
+    HWAVEOUT dev = 0;
+    if (waveOutOpen(&dev, WAVE_MAPPER, &f, hwnd, 0, CALLBACK_WINDOW) != MMSYSERR_NOERROR) return -1;
+    waveOutPrepareHeader(dev, &h, sizeof h);
+    waveOutWrite(dev, &h, sizeof h);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Clock::time_point t0 = Clock::now();
+    waveOutReset(dev);
+    waveOutUnprepareHeader(dev, &h, sizeof h);
+    waveOutClose(dev);
+    double ms = double(Nanos(Clock::now()) - Nanos(t0)) / 1e6;
+    MSG msg;
+    while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
+    }
+    return ms;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    std::string out = "/tmp/kelvari_bench_" + std::to_string(getpid()) + ".raw";
+    std::string in = out + ".in";
+    if (FILE* f = std::fopen(in.c_str(), "wb")) std::fclose(f);
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+    setenv("SDL_DISKAUDIOFILEIN", in.c_str(), 1);
+    InitWindowing(&argc, argv);
+    SetTestMode(true);
+    SetScriptedDevice(false);
+    RestartSdlAudio();
+    WNDCLASS wc;
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "BenchNotices";
+    RegisterClass(&wc);
+    HWND hwnd = CreateWindow("BenchNotices", "", WS_POPUP, 0, 0, 10, 10, 0, 0, 0);
+
+    std::printf("audio start latency and cursor error on SDL's disk driver (5 runs per rate, worst case)\n");
+    std::printf("%7s %9s %10s %13s %13s %15s %15s %11s %16s\n", "rate", "start ms", "period ms",
+                "start/period", "start/target", "ahead of taken", "ahead of clock", "ahead/tick",
+                "behind of clock");
+    bool ok = true;
+    for (DWORD rate : {5000u, 11025u, 22050u, 44100u, 48000u}) {
+        Run worst;
+        for (int i = 0; i < 5; i++) {
+            Run r;
+            if (!PlayOnce(hwnd, rate, &r)) {
+                std::printf("%7u: playback did not complete\n", unsigned(rate));
+                ok = false;
+                break;
+            }
+            worst.startMs = std::max(worst.startMs, r.startMs);
+            worst.periodMs = std::max(worst.periodMs, r.periodMs);
+            worst.aheadTakenMs = std::max(worst.aheadTakenMs, r.aheadTakenMs);
+            worst.aheadClockMs = std::max(worst.aheadClockMs, r.aheadClockMs);
+            worst.behindClockMs = std::max(worst.behindClockMs, r.behindClockMs);
+        }
+        std::printf("%7u %9.1f %10.1f %13.2f %13.2f %12.1f ms %12.1f ms %11.2f %13.1f ms\n", unsigned(rate),
+                    worst.startMs, worst.periodMs, worst.periodMs > 0 ? worst.startMs / worst.periodMs : 0,
+                    worst.startMs / kStartTargetMs, worst.aheadTakenMs, worst.aheadClockMs,
+                    worst.aheadClockMs / kTickMs, worst.behindClockMs);
+        if (worst.startMs > kStartTargetMs || worst.aheadTakenMs > 0 || worst.aheadClockMs > kTickMs)
+            ok = false;
+    }
+    std::printf("\nstop (reset, release, close) in mid-playback, worst of 5, against SDL's period:\n");
+    for (DWORD rate : {5000u, 11025u, 22050u, 44100u}) {
+        double worst = 0;
+        for (int i = 0; i < 5; i++) worst = std::max(worst, StopMs(hwnd, rate));
+        double period = double(128u << 0);
+        DWORD frames = 128;
+        while (frames < rate / 50 && frames < 4096) frames *= 2;
+        period = frames * 1000.0 / rate;
+        std::printf("%7u %9.1f ms  %5.2f periods\n", unsigned(rate), worst, worst / period);
+    }
+    std::remove(out.c_str());
+    std::remove(in.c_str());
+    std::printf(ok ? "targets met\n" : "targets NOT met\n");
+    return ok ? 0 : 1;
+}

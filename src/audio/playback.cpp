@@ -1,0 +1,238 @@
+// Playback of the whole sample or the selected block in one buffer, once or
+// in a loop, with the inverted play cursor that the position timer moves.
+#include "audio/playback.h"
+
+#include "audio/recording.h"
+#include "audio/wave/mmsystem.h"
+#include "core/editor_state.h"
+#include "core/message_boxes.h"
+#include "memory/sample_memory.h"
+#include "view/view.h"
+
+namespace {
+constexpr UINT kTimerId = 1;
+constexpr UINT kTimerMs = 100;
+constexpr DWORD kLoops = 100;
+constexpr UINT kErrorTextSize = 200;
+constexpr int16_t kNoCursor = 9999;
+
+void ShowOutputError(MMRESULT r) {
+    char text[kErrorTextSize];
+    waveOutGetErrorText(r, text, kErrorTextSize);
+    ShowError(text);
+}
+
+bool InView(uint32_t frame) {
+    return ed.viewStart <= frame && frame <= ed.viewEnd;
+}
+
+// Inverts the cursor's column over rows 1 .. viewHeight - 2.
+void InvertCursorLine(HDC dc, int16_t x) {
+    MoveTo(dc, x, 1);
+    LineTo(dc, x, int16_t(ed.viewHeight - 1));
+}
+
+// Lets go of the output after a start that failed once the device was open:
+// no completion will come, so nothing may stay behind.
+void WindUpFailedStart(bool prepared) {
+    if (prepared) waveOutUnprepareHeader(ed.hWaveOut, ed.waveHdr, sizeof(WAVEHDR));
+    if (ed.hWaveHdr) {
+        GlobalUnlock(ed.hWaveHdr);
+        GlobalFree(ed.hWaveHdr);
+    }
+    ed.hWaveHdr = 0;
+    ed.waveHdr = nullptr;
+    waveOutClose(ed.hWaveOut);
+    ed.hWaveOut = 0;
+    UnlockSample();
+    ed.timerId = 0;
+    ed.isPlaying = 0;
+}
+}  // namespace
+
+void PlayAll() {
+    if (!ed.haveSample || ed.isRecording || !ed.canPlay) return;
+    if (ed.isPaused) {
+        waveOutRestart(ed.hWaveOut);
+        ed.isPaused = 0;
+    } else if (ed.isPlaying) {
+        ed.replayAllPending = 1;
+        StopAudio();
+    } else {
+        StartPlayback(0, ed.dataBytes / ed.frameBytes);
+    }
+}
+
+void PlayBlock() {
+    if (!ed.haveSample || ed.isRecording || !ed.canPlay) return;
+    if (ed.isPaused) {
+        waveOutRestart(ed.hWaveOut);
+        ed.isPaused = 0;
+    } else if (ed.isPlaying) {
+        ed.replayBlockPending = 1;
+        StopAudio();
+    } else {
+        StartPlayback(ed.selStart, ed.selEnd - ed.selStart + 1);
+    }
+}
+
+void TogglePause() {
+    if (!ed.isPlaying) return;
+    if (ed.isPaused) {
+        waveOutRestart(ed.hWaveOut);
+        ed.isPaused = 0;
+    } else {
+        waveOutPause(ed.hWaveOut);
+        ed.isPaused = 1;
+    }
+}
+
+void StopAudio() {
+    if (ed.isPlaying) waveOutReset(ed.hWaveOut);
+    if (ed.isRecording) waveInStop(ed.hWaveIn);
+}
+
+void StartPlayback(uint32_t start, uint32_t count) {
+    // The device reads only inside the sample; a region of no frames (an
+    // empty sample) is not started, since positions fold by its length.
+    uint32_t frames = ed.dataBytes / ed.frameBytes;
+    if (start >= frames) return;
+    if (count > frames - start) count = frames - start;
+    if (count == 0) return;
+
+    LockSample();
+    ed.playStartFrame = start;
+    ed.playFrames = count;
+    ed.waveFormat.wf.wFormatTag = WAVE_FORMAT_PCM;
+    ed.waveFormat.wf.nChannels = ed.channels;
+    ed.waveFormat.wf.nSamplesPerSec = ed.sampleRate;
+    ed.waveFormat.wf.nAvgBytesPerSec = ed.sampleRate * ed.frameBytes;
+    ed.waveFormat.wf.nBlockAlign = ed.frameBytes;
+    ed.waveFormat.wBitsPerSample = ed.bitsPerSample;
+    MMRESULT r = waveOutOpen(&ed.hWaveOut, WAVE_MAPPER, &ed.waveFormat, ed.hPanel, 0,
+                             CALLBACK_WINDOW | WAVE_ALLOWSYNC);
+    if (r != MMSYSERR_NOERROR) {
+        ShowOutputError(r);
+        UnlockSample();
+        return;
+    }
+
+    ed.hWaveHdr = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, sizeof(WAVEHDR));
+    ed.waveHdr = ed.hWaveHdr ? static_cast<WAVEHDR*>(GlobalLock(ed.hWaveHdr)) : nullptr;
+    if (!ed.waveHdr) {
+        ShowOutputError(MMSYSERR_NOMEM);
+        WindUpFailedStart(false);
+        return;
+    }
+    *ed.waveHdr = WAVEHDR{};
+    ed.waveHdr->lpData = reinterpret_cast<char*>(sampleBytes) + start * ed.frameBytes;
+    ed.waveHdr->dwBufferLength = count * ed.frameBytes;
+    if (ed.loopMode) {
+        ed.waveHdr->dwFlags = WHDR_BEGINLOOP | WHDR_ENDLOOP;
+        ed.waveHdr->dwLoops = kLoops;
+    }
+    r = waveOutPrepareHeader(ed.hWaveOut, ed.waveHdr, sizeof(WAVEHDR));
+    if (r != MMSYSERR_NOERROR) {
+        ShowOutputError(r);
+        WindUpFailedStart(false);
+        return;
+    }
+
+    ed.playFrame = 0;
+    ed.newCursorX = 0;
+    ed.cursorX = kNoCursor;
+    ed.timerId = kTimerId;
+    r = waveOutWrite(ed.hWaveOut, ed.waveHdr, sizeof(WAVEHDR));
+    if (r != MMSYSERR_NOERROR) {
+        ShowOutputError(r);
+        WindUpFailedStart(true);
+        return;
+    }
+    SetTimer(ed.hPanel, kTimerId, kTimerMs, nullptr);
+    ed.isPlaying = 1;
+    // Draw the cursor at once, so that the line on screen always matches
+    // what the paint and the completion expect, also for a playback stopped
+    // before the first tick.
+    OnPositionTimer(kTimerId);
+}
+
+uint32_t GetPlayFrame() {
+    MMTIME time = {};
+    time.wType = TIME_BYTES;
+    if (ed.isPlaying)
+        waveOutGetPosition(ed.hWaveOut, &time, sizeof time);
+    else if (ed.isRecording)
+        waveInGetPosition(ed.hWaveIn, &time, sizeof time);
+    if (ed.playFrames == 0 || ed.frameBytes == 0) return ed.playStartFrame;
+    return (time.u.cb / ed.frameBytes) % ed.playFrames + ed.playStartFrame;
+}
+
+void OnPositionTimer(uint16_t timerId) {
+    // A tick that was queued before the completion killed the timer finds
+    // nothing to show, and must not draw a cursor that nothing removes.
+    if (timerId != kTimerId || ed.timerId == 0) return;
+    ed.playFrame = GetPlayFrame();
+    uint32_t perPixel = ed.framesPerPixel ? ed.framesPerPixel : 1;
+    ed.newCursorX = int16_t((ed.playFrame - ed.viewStart) / perPixel);
+    if (ed.newCursorX != ed.cursorX) {
+        HDC dc = GetDC(ed.hSampleWnd);
+        SetROP2(dc, R2_NOT);
+        HGDIOBJ old = SelectObject(dc, ed.penCursor);
+        if (InView(ed.lastPlayFrame)) InvertCursorLine(dc, ed.cursorX);
+        if (InView(ed.playFrame)) InvertCursorLine(dc, ed.newCursorX);
+        SelectObject(dc, old);
+        ReleaseDC(ed.hSampleWnd, dc);
+        ed.cursorX = ed.newCursorX;
+        ed.lastPlayFrame = ed.playFrame;
+    }
+    ShowPosition();
+}
+
+void OnPlaybackDone() {
+    // One completion per buffer; a notice that arrives after the output was
+    // already let go (see ShutdownAudio) finds nothing to do.
+    if (!ed.isPlaying) return;
+    if (ed.timerId != 0) {
+        KillTimer(ed.hPanel, ed.timerId);
+        ed.timerId = 0;
+    }
+    HDC dc = GetDC(ed.hSampleWnd);
+    SetROP2(dc, R2_NOT);
+    HGDIOBJ old = SelectObject(dc, ed.penCursor);
+    if (InView(ed.playFrame)) InvertCursorLine(dc, ed.newCursorX);
+    SelectObject(dc, old);
+    ReleaseDC(ed.hSampleWnd, dc);
+
+    waveOutUnprepareHeader(ed.hWaveOut, ed.waveHdr, sizeof(WAVEHDR));
+    GlobalUnlock(ed.hWaveHdr);
+    GlobalFree(ed.hWaveHdr);
+    ed.hWaveHdr = 0;
+    ed.waveHdr = nullptr;
+    waveOutClose(ed.hWaveOut);
+    ed.hWaveOut = 0;
+    UnlockSample();
+    ed.isPlaying = 0;
+    ed.isPaused = 0;
+
+    if (ed.replayAllPending) {
+        ed.replayAllPending = 0;
+        PlayAll();
+    }
+    if (ed.replayBlockPending) {
+        ed.replayBlockPending = 0;
+        PlayBlock();
+    }
+}
+
+void ShutdownAudio() {
+    ed.replayAllPending = 0;
+    ed.replayBlockPending = 0;
+    if (ed.isPlaying) {
+        waveOutReset(ed.hWaveOut);
+        OnPlaybackDone();
+    }
+    if (ed.isRecording) {
+        waveInStop(ed.hWaveIn);
+        ReleaseInput();
+    }
+}

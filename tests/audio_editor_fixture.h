@@ -1,0 +1,140 @@
+// The editor started as for a person, with a loaded sample made by hand, a
+// view window of our own whose pixels show the play cursor, and the
+// scripted sound device.
+#pragma once
+
+#include <set>
+#include <vector>
+
+#include "audio/playback.h"
+#include "audio/recording.h"
+#include "audio/wave/mmsystem.h"
+#include "audio/wave/wave_test.h"
+#include "editor_fixture.h"
+#include "memory/sample_memory.h"
+#include "resources/resource.h"
+
+class AudioEditorTest : public EditorTest {
+  protected:
+    static constexpr int16_t kViewW = 370, kViewH = 143;
+
+    void SetUp() override {
+        ResetScriptedDevice();
+        EditorTest::SetUp();
+        for (int i = 0; i < 4; i++) ed.outMaxRate[i] = ed.inMaxRate[i] = 44100;
+        ed.maxPlayRate = 44100;
+        ed.canPlay = 1;
+        WNDCLASS wc;
+        wc.lpfnWndProc = DefWindowProc;
+        wc.hbrBackground = HBRUSH(GetStockObject(BLACK_BRUSH));
+        wc.lpszClassName = "AudioTestView";
+        RegisterClass(&wc);
+        ed.hSampleWnd =
+            CreateWindow("AudioTestView", "", WS_CHILD | WS_VISIBLE, 0, 0, kViewW, kViewH, ed.hPanel, 0, 0);
+        ed.viewWidth = kViewW + 1;
+        ed.viewHeight = kViewH + 1;
+        UpdateWindow(ed.hSampleWnd);  // its first paint erases it
+        PumpMessages();
+        HDC dc = GetDC(ed.hSampleWnd);
+        SelectObject(dc, GetStockObject(BLACK_BRUSH));
+        Rectangle(dc, 0, 0, kViewW + 1, kViewH + 1);
+        // A few marks, so that an inversion shows on any background.
+        for (int16_t x = 0; x < kViewW; x += 7) SetPixel(dc, x, int16_t(x % kViewH), RGB(0, 200, 0));
+        ReleaseDC(ed.hSampleWnd, dc);
+        baseline = Pixels();
+    }
+
+    // A mono 8-bit sample of `frames` frames at `rate`, whole view, no
+    // selection; byte i holds i * 7 mod 120.
+    void LoadSample(uint32_t frames, uint32_t rate = 11025, uint16_t channels = 1, uint16_t bits = 8) {
+        ed.channels = channels;
+        ed.bitsPerSample = bits;
+        ed.frameBytes = uint16_t(channels * bits / 8);
+        ed.sampleRate = ed.fileRate = rate;
+        ed.centerValue = bits == 8 ? 128 : 0x8000;
+        ed.dataBytes = frames * ed.frameBytes;
+        ed.frameCount = frames;
+        ASSERT_TRUE(AllocSample(ed.dataBytes ? ed.dataBytes : 1));
+        LockSample();
+        for (uint32_t i = 0; i < ed.dataBytes; i++) sampleBytes[i] = uint8_t((i * 7) % 120);
+        UnlockSample();
+        ed.haveSample = 1;
+        ShowRange(0, frames - 1);
+        ed.haveSelection = 0;
+        ed.selStart = 0;
+        ed.selEnd = frames - 1;
+    }
+
+    // What the view shows, as its paint leaves the geometry.
+    void ShowRange(uint32_t first, uint32_t last) {
+        ed.viewStart = first;
+        ed.viewEnd = last;
+        ed.framesPerPixel = (last - first + 1) / uint32_t(ed.viewWidth) + 1;
+    }
+
+    std::vector<uint32_t> Pixels() {
+        std::vector<uint32_t> p;
+        for (int y = 0; y < kViewH; y++)
+            for (int x = 0; x < kViewW; x++) p.push_back(ViewPixel(ed.hSampleWnd, x, y));
+        return p;
+    }
+
+    // Columns that differ from the starting picture. Each must be inverted
+    // exactly over rows 1 .. viewHeight - 2 and untouched elsewhere.
+    std::set<int> InvertedColumns() {
+        std::vector<uint32_t> now = Pixels();
+        std::set<int> columns;
+        for (int x = 0; x < kViewW; x++) {
+            bool any = false;
+            for (int y = 0; y < kViewH; y++)
+                if (now[size_t(y * kViewW + x)] != baseline[size_t(y * kViewW + x)]) any = true;
+            if (!any) continue;
+            columns.insert(x);
+            for (int y = 0; y < kViewH; y++) {
+                uint32_t was = baseline[size_t(y * kViewW + x)], is = now[size_t(y * kViewW + x)];
+                bool inRows = y >= 1 && y <= ed.viewHeight - 2;
+                EXPECT_EQ(is, inRows ? (~was & 0xFFFFFFu) : was) << "column " << x << " row " << y;
+            }
+        }
+        return columns;
+    }
+
+    // The sample block's lock count is above 0.
+    bool SampleLocked() {
+        GlobalLock(ed.hSample);
+        return GlobalUnlock(ed.hSample) != FALSE;
+    }
+
+    // The position timer fires once and the queue runs.
+    void Tick() {
+        TickTimers();
+        PumpMessages();
+    }
+
+    std::vector<uint8_t> SampleCopy() {
+        LockSample();
+        std::vector<uint8_t> v(sampleBytes, sampleBytes + ed.dataBytes);
+        UnlockSample();
+        return v;
+    }
+
+    std::vector<uint32_t> baseline;
+};
+
+// The text that the service gives for an error code.
+inline std::string ErrorText(MMRESULT r) {
+    char text[200];
+    waveOutGetErrorText(r, text, sizeof text);
+    return text;
+}
+
+// The view's pixels can be checked only once the layer draws; until then the
+// pixel checks are skipped and the state checks still run.
+inline bool GdiDraws(HWND hwnd) {
+    HDC dc = GetDC(hwnd);
+    SetPixel(dc, 5, 5, RGB(1, 2, 3));
+    bool drawn = ViewPixel(hwnd, 5, 5) == 0x010203u;
+    SetPixel(dc, 5, 5, RGB(0, 0, 0));
+    ReleaseDC(hwnd, dc);
+    return drawn;
+}

@@ -1,0 +1,184 @@
+// Playback and recording through the editor's commands on SDL itself. The
+// disk driver shows byte for byte what reached the device and what came
+// from it; the dummy driver runs stop, paste and close against a live
+// audio thread (these tests also run under ThreadSanitizer).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "audio_editor_fixture.h"
+#include "audio_support.h"
+
+using namespace audio_test;
+
+namespace {
+class PlaybackSdl : public AudioEditorTest {
+  protected:
+    void SetUp() override {
+        AudioEditorTest::SetUp();
+        SetScriptedDevice(false);
+    }
+    void TearDown() override {
+        ShutdownAudio();
+        EXPECT_EQ(OpenWaveHandleCount(), 0);
+        SetScriptedDevice(true);
+        AudioEditorTest::TearDown();
+    }
+    // Lets the editor run, with its timer ticking, until `done` or timeout.
+    template <class Done>
+    bool RunUntil(Done done, int timeoutMs = 5000) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        auto nextTick = std::chrono::steady_clock::now();
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            if (std::chrono::steady_clock::now() >= nextTick) {
+                TickTimers();
+                nextTick += std::chrono::milliseconds(20);
+            }
+            PumpMessages();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+    static void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+};
+using RecordingSdl = PlaybackSdl;
+}  // namespace
+
+TEST_F(PlaybackSdl, ALoopedBlockReachesTheDeviceExactlyOneHundredTimes) {
+    std::string out = TempPath("loop.raw"), in = TempPath("loop_in.raw");
+    WriteFileBytes(in, {});
+    std::vector<uint8_t> expected;
+    {
+        DiskDriver disk(out, in);
+        LoadSample(2000, 22050);
+        ed.loopMode = 1;
+        ed.selStart = 500;
+        ed.selEnd = 536;  // 37 frames, 100 times: 0.17 s
+        std::vector<uint8_t> sample = SampleCopy();
+        for (int i = 0; i < 100; i++)
+            expected.insert(expected.end(), sample.begin() + 500, sample.begin() + 537);
+        Menu(CM_PLAYBLOCK);
+        ASSERT_TRUE(ed.isPlaying);
+        ASSERT_TRUE(RunUntil([] { return !ed.isPlaying; }));
+        EXPECT_EQ(OpenWaveHandleCount(), 0);
+        EXPECT_FALSE(SampleLocked());
+    }
+    EXPECT_EQ(StripSilence(ReadFileBytes(out), 0x80), expected);
+    std::remove(out.c_str());
+    std::remove(in.c_str());
+}
+
+TEST_F(PlaybackSdl, PlayWhilePlayingEndsWithTheWholeSampleFromItsStart) {
+    std::string out = TempPath("replay.raw"), in = TempPath("replay_in.raw");
+    WriteFileBytes(in, {});
+    std::vector<uint8_t> sample;
+    {
+        DiskDriver disk(out, in);
+        LoadSample(3000, 16000);  // 0.19 s
+        sample = SampleCopy();
+        Menu(CM_PLAY);
+        Sleep(60);
+        Menu(CM_PLAY);  // stops, then starts again from the first frame
+        ASSERT_TRUE(RunUntil([] { return !ed.isPlaying; }));
+    }
+    // The disk driver starts its file afresh at each open: it holds the
+    // second playback, whole and from the first frame.
+    EXPECT_EQ(StripSilence(ReadFileBytes(out), 0x80), sample);
+    std::remove(out.c_str());
+    std::remove(in.c_str());
+}
+
+TEST_F(PlaybackSdl, PauseStopAndAGrowingPasteAgainstTheLiveDevice) {
+    LoadSample(44100, 44100, 2, 16);  // 0.25 s
+    Menu(CM_PLAY);
+    ASSERT_TRUE(ed.isPlaying);
+    RunUntil([] { return false; }, 40);
+    Menu(CM_PAUSE);
+    uint32_t held = GetPlayFrame();
+    Sleep(30);
+    EXPECT_EQ(GetPlayFrame(), held);
+    Menu(CM_PAUSE);
+    RunUntil([] { return false; }, 30);
+    // A paste: the block grows while the device reads, then the sound stops
+    // and the data moves.
+    const void* address = GlobalAddressForTest(ed.hSample);
+    ASSERT_TRUE(AllocSample(ed.dataBytes * 3));
+    EXPECT_EQ(GlobalAddressForTest(ed.hSample), address);
+    StopAudio();
+    LockSample();
+    std::memmove(sampleBytes + ed.dataBytes, sampleBytes, ed.dataBytes);
+    std::memset(sampleBytes, 0, ed.dataBytes);
+    UnlockSample();
+    ASSERT_TRUE(RunUntil([] { return !ed.isPlaying; }, 1000));
+    EXPECT_EQ(OpenWaveHandleCount(), 0);
+    // Quick restarts, as the rate bar makes them.
+    for (int i = 0; i < 8; i++) {
+        ed.sampleRate = 11025 + uint32_t(i) * 4000;
+        PlayAll();
+        PumpMessages();
+        Sleep(i * 2);
+    }
+    ASSERT_TRUE(ed.isPlaying);
+    StopAudio();
+    ASSERT_TRUE(RunUntil([] { return !ed.isPlaying; }, 1000));
+    EXPECT_FALSE(SampleLocked());
+}
+
+TEST_F(PlaybackSdl, ClosingTheEditorWhilePlayingStopsTheDeviceBeforeTheBlockGoes) {
+    LoadSample(44100);
+    Menu(CM_PLAY);
+    Sleep(20);
+    SendMessage(ed.hMainWnd, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(ed.isPlaying);
+    EXPECT_EQ(OpenWaveHandleCount(), 0);
+}
+
+TEST_F(RecordingSdl, ARecordingHoldsTheInputFilesBytes) {
+    std::string out = TempPath("rec_out.raw"), in = TempPath("rec_in.raw");
+    std::vector<uint8_t> input(20000);
+    for (size_t i = 0; i < input.size(); i++) input[i] = uint8_t(i * 29 + 3);
+    WriteFileBytes(in, input);
+    {
+        DiskDriver disk(out, in);
+        QueueDialogResponder([](HWND d) {
+            SetDlgItemText(d, ID_REC_LENGTH, "1");
+            SendMessage(d, WM_COMMAND, ID_REC_LENGTH, 0);
+            SendMessage(d, WM_COMMAND, IDOK, 0);
+        });
+        Menu(CM_RECORD);
+        ASSERT_TRUE(ed.isRecording);
+        ASSERT_TRUE(RunUntil([] { return !ed.isRecording; }, 5000));
+        EXPECT_EQ(ed.dataBytes, 11025u - 50u);
+        EXPECT_EQ(GlobalSize(ed.hSample), 11025u - 50u);
+        EXPECT_EQ(SampleCopy(), std::vector<uint8_t>(input.begin(), input.begin() + 10975));
+        EXPECT_EQ(OpenWaveHandleCount(), 0);
+    }
+    std::remove(out.c_str());
+    std::remove(in.c_str());
+}
+
+TEST_F(RecordingSdl, StopDuringARecordingKeepsWhatCame) {
+    QueueDialogResponder([](HWND d) { SendMessage(d, WM_COMMAND, IDOK, 0); });
+    Menu(CM_RECORD);
+    ASSERT_TRUE(ed.isRecording);
+    RunUntil([] { return false; }, 150);
+    Menu(CM_STOP);
+    ASSERT_TRUE(RunUntil([] { return !ed.isRecording; }, 1000));
+    EXPECT_GT(ed.dataBytes, 500u);
+    EXPECT_LT(ed.dataBytes, 11025u);
+    EXPECT_EQ(GlobalSize(ed.hSample), ed.dataBytes);
+    EXPECT_EQ(OpenWaveHandleCount(), 0);
+}
+
+TEST_F(RecordingSdl, ClosingTheEditorWhileRecordingStopsTheDeviceFirst) {
+    QueueDialogResponder([](HWND d) { SendMessage(d, WM_COMMAND, IDOK, 0); });
+    Menu(CM_RECORD);
+    ASSERT_TRUE(ed.isRecording);
+    Sleep(30);
+    SendMessage(ed.hMainWnd, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(ed.isRecording);
+    EXPECT_EQ(OpenWaveHandleCount(), 0);
+}
