@@ -70,4 +70,54 @@ TEST_F(EditMenu, MenuItemsAndPanelButtonsReachTheEdits) {
     EXPECT_TRUE(Texts().empty());
 }
 
+// Each edit stops the sound at its own point: Copy before copying, Cut only
+// once the copy has succeeded, the pastes only once the block has grown,
+// the conversions before they allocate. A failure before that point leaves
+// the sound playing.
+TEST_F(EditMenu, EditsStopTheSoundAtTheirOwnPoint) {
+    std::vector<uint8_t> big(65536);
+    for (size_t i = 0; i < big.size(); ++i) big[i] = uint8_t(i);
+    struct Case {
+        const char* name;
+        int command;
+        PasteMode mode;
+        uint32_t marker;
+        bool capped;  // no memory to grow any block
+        bool playing;
+    } cases[] = {
+        {"copy, clipboard full", CM_COPY, Insert, 0, true, false},
+        {"cut, clipboard full", CM_CUT, Insert, 0, true, true},
+        {"cut", CM_CUT, Insert, 0, false, false},
+        {"insert, no room", CM_PASTE, Insert, 0, true, true},
+        {"insert", CM_PASTE, Insert, 0, false, false},
+        {"overwrite inside", CM_PASTE, Overwrite, 0, true, false},
+        {"overwrite past the end, no room", CM_PASTE, Overwrite, 65535, true, true},
+        {"mix past the end, no room", CM_PASTE, Mix, 65535, true, true},
+        {"mono to stereo, no room", CM_CHANNELS, Insert, 0, true, false},
+        {"8 to 16 bits, no room", CM_BITS, Insert, 0, true, false},
+        {"trim", CM_TRIM, Insert, 0, false, false},
+        {"fade in", CM_FADEIN, Insert, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        Load8(big);
+        ed.haveSelection = 1;
+        ed.selStart = 0;
+        ed.selEnd = 1;
+        Menu(CM_COPY);  // a two-frame clipboard
+        ed.selEnd = 60000;
+        ed.haveMarker = 1;
+        ed.markerFrame = c.marker;
+        ed.pasteMode = c.mode;
+        Menu(CM_PLAY);
+        ASSERT_TRUE(ed.isPlaying) << c.name;
+        if (c.capped) SetGlobalMemoryLimit(1);
+        Menu(c.command);
+        SetGlobalMemoryLimit(0);
+        EXPECT_EQ(bool(ed.isPlaying), c.playing) << c.name;
+        Menu(CM_STOP);
+        ASSERT_FALSE(ed.isPlaying);
+        Boxes();
+    }
+}
+
 }  // namespace
