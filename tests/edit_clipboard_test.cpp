@@ -452,19 +452,39 @@ TEST_F(EditClipboard, ALengthBeyondFourGigabytesFailsLikeAnAllocation) {
     ed.dataBytes = ed.frameCount = 4;
 }
 
-TEST_F(EditClipboard, AFailedShrinkLeavesTheEditStanding) {
+// The edits that keep or shrink the length work inside the blocks they
+// have: under a cap that refuses any growth they all succeed, with no
+// message.
+TEST_F(EditClipboard, EditsThatDoNotGrowNeedNoNewMemory) {
     Bytes big(65536 * 2);
     for (size_t i = 0; i < big.size(); ++i) big[i] = uint8_t(i);
-    Load(big, 1, 8);
-    Select(0, 1);
+    for (uint32_t& rate : ed.outMaxRate) rate = 44100;
+    Load(big, 2, 8, 44100);
+    Select(0, 40000);
     CopyBlock();
     SetGlobalMemoryLimit(1);
-    Select(65536, 131071);
+    Select(0, 9999);
+    CutBlock();  // the clipboard shrinks, so does the sample
+    EXPECT_EQ(ed.frameCount, 55536u);
+    EXPECT_EQ(ed.clipFrames, 10000u);
+    Mark(5);
+    PasteOverwrite();
+    PasteMix();
+    Select(100, 50000);
     TrimToBlock();
+    ReverseBlock();
+    MuteBlock();
+    SwapChannels();
+    ConvertChannels();  // stereo to mono
+    ConvertBits();      // 8 to 16 bits would grow: refused
+    HalveSampleRate();
     SetGlobalMemoryLimit(0);
-    EXPECT_EQ(ed.frameCount, 65536u);
-    EXPECT_EQ(Data(), Bytes(big.begin() + 65536, big.end()));
-    EXPECT_TRUE(ed.isModified);
+    std::vector<std::string> boxes = Boxes();
+    // Only 8 to 16 bits needed more memory.
+    EXPECT_EQ(boxes, std::vector<std::string>{msg::kSampleMemory});
+    EXPECT_EQ(ed.channels, 1);
+    EXPECT_EQ(ed.frameCount, 49901u / 2);
+    EXPECT_EQ(ed.sampleRate, 22050u);
 }
 
 }  // namespace
