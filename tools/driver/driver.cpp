@@ -1,6 +1,7 @@
 // Runs the real editor headless from a script: one command a line, `#`
 // comments. Configuration lines come first; then actions, each followed by
 // the handling of every queued message, and output commands.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -10,6 +11,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "audio/wave/wave_test.h"
@@ -191,6 +193,16 @@ std::string Rest(const std::string& line, int n) {
     return r;
 }
 
+// During `wait`, the position timer ticks every 100 ms of real time.
+void TickTimersIfDue() {
+    static auto last = std::chrono::steady_clock::now();
+    auto now = std::chrono::steady_clock::now();
+    if (now - last >= std::chrono::milliseconds(100)) {
+        last = now;
+        TickTimers();
+    }
+}
+
 struct Driver {
     bool started = false;
     bool ended = false;
@@ -250,9 +262,14 @@ struct Driver {
             int64_t s = 0;
 
             // Configuration, before the first action.
-            if ((cmd == "device" && w.size() == 4 && w[1] == "caps") || cmd == "freemem" || cmd == "memlimit") {
+            if ((cmd == "device" && w.size() == 4 && w[1] == "caps") || (cmd == "device" && w.size() == 2 && w[1] == "sdl") ||
+                cmd == "freemem" || cmd == "memlimit") {
                 if (!configuring) Fail(lineNo, line, "configuration after the first action");
-                if (cmd == "device") {
+                if (cmd == "device" && w[1] == "sdl") {
+                    // The real sound service (SDL_AUDIODRIVER chooses the driver)
+                    // in place of the scripted device.
+                    SetScriptedDevice(false);
+                } else if (cmd == "device") {
                     uint64_t out = 0, inMask = 0;
                     if (!ParseNumber(w[2], &out) || !ParseNumber(w[3], &inMask)) Fail(lineNo, line, "bad mask");
                     SetScriptedCaps(DWORD(out), DWORD(inMask));
@@ -395,6 +412,15 @@ struct Driver {
             } else if (cmd == "screenshot" && w.size() >= 2) {
                 // A picture of the whole main window: menu bar, panel, view.
                 if (!SaveWindowScreenshot(ed.hMainWnd, Rest(code, 1))) Fail(lineNo, line, "cannot save the window");
+            } else if (cmd == "wait" && w.size() == 2 && ParseNumber(w[1], &n)) {
+                // Real time passes, with the editor handling what arrives, as
+                // an idle loop would; timers tick on their own meanwhile.
+                auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(n);
+                while (std::chrono::steady_clock::now() < until) {
+                    TickTimersIfDue();
+                    PumpMessages();
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                }
             } else if (cmd == "close" && w.size() == 1) {
                 PostMessage(ed.hMainWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
             } else {
