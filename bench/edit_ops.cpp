@@ -24,6 +24,7 @@
 #include "core/editor_state.h"
 #include "edit/edits.h"
 #include "files/file_commands.h"
+#include "files/file_io.h"
 #include "memory/sample_memory.h"
 #include "shell/win/winapi_test.h"
 
@@ -287,6 +288,9 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--quick") == 0) scaleShift = 4;
     InitWindowing(&argc, argv);
     SetTestMode(true);
+    // sox does not flush what it writes, so neither does the editor's save
+    // here: both rows time the same work.
+    SetFileSyncForTest(false);
     if (argc >= 4 && std::strcmp(argv[1], "--peak") == 0)
         return PeakChild(std::atoi(argv[2]), std::atoi(argv[3]));
 

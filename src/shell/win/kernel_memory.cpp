@@ -69,6 +69,10 @@ bool Commit(Block& b, DWORD bytes) {
         if (limit && TotalCommitted() + grow > limit) return false;
         if (grow > AvailableBytes()) return false;
         if (mprotect(b.base + b.committed, grow, PROT_READ | PROT_WRITE) != 0) return false;
+        // Fault the new pages in at once: the operation that grew the block
+        // writes them next, and one populate costs far less than a fault per
+        // page. Kernels without it fault on first touch as before.
+        madvise(b.base + b.committed, grow, MADV_POPULATE_WRITE);
     } else if (want < b.committed) {
         uint64_t drop = b.committed - want;
         // Pages beyond the new end go back to the system; growing again later
@@ -91,6 +95,9 @@ Block* Find(HGLOBAL h) {
 HGLOBAL GlobalAlloc(UINT, DWORD bytes) {
     void* base = mmap(nullptr, kReserve, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (base == MAP_FAILED) return 0;
+    // Large pages make both the faults and the page tables of a big sample
+    // cheap; the kernel falls back to small pages where it has none.
+    madvise(base, kReserve, MADV_HUGEPAGE);
     Block b;
     b.base = static_cast<uint8_t*>(base);
     if (!Commit(b, bytes)) {
