@@ -141,6 +141,22 @@ bool ConfirmDiscard() {
     return true;
 }
 
+// Open and Reopen alike: read the current file and show it whole, or end
+// with no sample when it cannot be read.
+static void LoadCurrentFile() {
+    if (ReadSampleFile()) {
+        ResetSelection();
+        ViewWhole();
+        ed.haveSample = 1;
+        ed.isModified = 0;
+        ed.haveMarker = 0;
+    } else {
+        ed.haveSample = 0;
+    }
+    RefreshView();
+    UpdateStatus();
+}
+
 void OpenSample() {
     OPENFILENAME ofn;
     ofn.hwndOwner = ed.hPanel;
@@ -162,17 +178,7 @@ void OpenSample() {
     ed.fileTitle = ofn.fileTitle;
     ed.fileType = kind;
     StopAudio();
-    if (ReadSampleFile()) {
-        ResetSelection();
-        ViewWhole();
-        ed.haveSample = 1;
-        ed.isModified = 0;
-        ed.haveMarker = 0;
-    } else {
-        ed.haveSample = 0;
-    }
-    RefreshView();
-    UpdateStatus();
+    LoadCurrentFile();
 }
 
 void ReopenSample() {
@@ -185,17 +191,7 @@ void ReopenSample() {
     ed.fileTitle = title;
     ed.fileType = type;
     StopAudio();
-    if (ReadSampleFile()) {
-        ResetSelection();
-        ViewWhole();
-        ed.haveSample = 1;
-        ed.isModified = 0;
-        ed.haveMarker = 0;
-    } else {
-        ed.haveSample = 0;
-    }
-    RefreshView();
-    UpdateStatus();
+    LoadCurrentFile();
 }
 
 void SaveSample() {
