@@ -89,6 +89,8 @@ void InitWindowing(int* argc, char** argv) {
         new QApplication(*argc, argv);
         QApplication::setStyle(QStyleFactory::create("Fusion"));
         QApplication::setApplicationName("Kelvari");
+        // Lets Wayland shells match the window to its desktop entry and icon.
+        QGuiApplication::setDesktopFileName("kelvari");
         QApplication::setFont(DialogFont());
     }
     if (!pump) pump = new Pump;
