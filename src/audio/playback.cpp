@@ -32,9 +32,8 @@ void InvertCursorLine(HDC dc, int16_t x) {
     LineTo(dc, x, int16_t(ed.viewHeight - 1));
 }
 
-// Lets go of the output after a start that failed once the device was open:
-// no completion will come, so nothing may stay behind.
-void WindUpFailedStart(bool prepared) {
+// Releases the header, the output and the playback's lock on the sample.
+void ReleaseOutput(bool prepared) {
     if (prepared) waveOutUnprepareHeader(ed.hWaveOut, ed.waveHdr, sizeof(WAVEHDR));
     if (ed.hWaveHdr) {
         GlobalUnlock(ed.hWaveHdr);
@@ -45,6 +44,12 @@ void WindUpFailedStart(bool prepared) {
     waveOutClose(ed.hWaveOut);
     ed.hWaveOut = 0;
     UnlockSample();
+}
+
+// Lets go of the output after a start that failed once the device was open:
+// no completion will come, so nothing may stay behind.
+void WindUpFailedStart(bool prepared) {
+    ReleaseOutput(prepared);
     ed.timerId = 0;
     ed.isPlaying = 0;
 }
@@ -203,14 +208,7 @@ void OnPlaybackDone() {
     SelectObject(dc, old);
     ReleaseDC(ed.hSampleWnd, dc);
 
-    waveOutUnprepareHeader(ed.hWaveOut, ed.waveHdr, sizeof(WAVEHDR));
-    GlobalUnlock(ed.hWaveHdr);
-    GlobalFree(ed.hWaveHdr);
-    ed.hWaveHdr = 0;
-    ed.waveHdr = nullptr;
-    waveOutClose(ed.hWaveOut);
-    ed.hWaveOut = 0;
-    UnlockSample();
+    ReleaseOutput(true);
     ed.isPlaying = 0;
     ed.isPaused = 0;
 
