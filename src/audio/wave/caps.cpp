@@ -13,15 +13,27 @@ bool scripted = false;
 DWORD scriptedOut = kAllFormats;
 DWORD scriptedIn = kAllFormats;
 
-int SdlDeviceCount(bool capture) {
-    if (!EnsureSdlAudio()) return 0;
-    int n = SDL_GetNumAudioDevices(capture ? 1 : 0);
-    return n < 0 ? 0 : n;
+// A device is there when SDL lists one or, failing that, when its default
+// device opens: some backends fill their list only after start-up, and some
+// leave out devices (a sound server's monitor) that the default still names.
+bool SdlDeviceThere(bool capture) {
+    if (!EnsureSdlAudio()) return false;
+    if (SDL_GetNumAudioDevices(capture ? 1 : 0) > 0) return true;
+    SDL_AudioSpec want;
+    SDL_zero(want);
+    want.freq = 11025;
+    want.format = AUDIO_U8;
+    want.channels = 1;
+    want.samples = 512;
+    SDL_AudioDeviceID dev = SDL_OpenAudioDevice(nullptr, capture ? 1 : 0, &want, nullptr, 0);
+    if (!dev) return false;
+    SDL_CloseAudioDevice(dev);
+    return true;
 }
 
 DWORD FormatsOf(bool capture) {
     if (scripted) return capture ? scriptedIn : scriptedOut;
-    return SdlDeviceCount(capture) > 0 ? kAllFormats : 0;
+    return SdlDeviceThere(capture) ? kAllFormats : 0;
 }
 }  // namespace
 
