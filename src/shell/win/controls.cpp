@@ -273,6 +273,12 @@ void CreateDialogControls(HWND dialog, const DialogTemplate& tpl) {
             continue;
         }
         widget->setProperty("kelvariHwnd", int(hwnd));
+        if (c.kind == ControlKind::CheckBox || c.kind == ControlKind::RadioButton) {
+            // The dialog font is wider than the one the templates were laid
+            // out for: a check box or radio button grows to show its whole
+            // label rather than cut it off.
+            cx = std::max(cx, widget->sizeHint().width());
+        }
         widget->setGeometry(x, y, cx, cy);
         if (c.kind == ControlKind::Shade || c.kind == ControlKind::DipLine) widget->lower();
         bool tabStop = (c.style & WS_TABSTOP) != 0;

@@ -165,7 +165,11 @@ int DialogBox(HINSTANCE, int templateId, HWND owner, DLGPROC proc) {
     rec.title = tpl ? tpl->caption : std::string();
     rec.templateId = templateId;
 
-    BOOL ownerWasDisabled = owner ? EnableWindow(owner, FALSE) : FALSE;
+    // The platform disables the owner's top-level window, also when a child
+    // window such as the panel is named as the owner.
+    HWND topOwner = owner;
+    while (GetParent(topOwner)) topOwner = GetParent(topOwner);
+    BOOL ownerWasDisabled = topOwner ? EnableWindow(topOwner, FALSE) : FALSE;
     if (QWidget* w = WidgetOf(dialog)) {
         w->show();
         w->activateWindow();
@@ -207,7 +211,7 @@ int DialogBox(HINSTANCE, int templateId, HWND owner, DLGPROC proc) {
     LeaveModal();
     Window* d = Win(dialog);
     int result = d ? d->endResult : -1;
-    if (owner && !ownerWasDisabled) EnableWindow(owner, TRUE);
+    if (topOwner && !ownerWasDisabled) EnableWindow(topOwner, TRUE);
     DestroyWindow(dialog);
     if (QWidget* o = WidgetOf(owner)) o->window()->activateWindow();
     rec.answer = result;
