@@ -49,6 +49,20 @@ TEST_F(FilesCaps, HighestRatePerKind) {
     EXPECT_TRUE(Messages().empty());
 }
 
+// A device that is there but whose capability query fails counts as one
+// without formats: nothing undefined is read from the failed answer.
+TEST_F(FilesCaps, AFailedQueryCountsAsNoFormats) {
+    FailNextWaveCall(WaveCall::Caps, MMSYSERR_NODRIVER);
+    Probe(0xFFF, 0xFFF);
+    for (int kind = 0; kind < 4; ++kind) EXPECT_EQ(ed.outMaxRate[kind], 0u) << "output, kind " << kind;
+    for (int kind = 0; kind < 4; ++kind) EXPECT_EQ(ed.inMaxRate[kind], 44100u) << "input, kind " << kind;
+    FailNextWaveCall(WaveCall::Caps, MMSYSERR_ERROR);
+    SetScriptedCaps(0, 0xFFF);
+    ProbeDeviceCaps();
+    for (int kind = 0; kind < 4; ++kind) EXPECT_EQ(ed.inMaxRate[kind], 0u) << "input, kind " << kind;
+    EXPECT_TRUE(Messages().empty());
+}
+
 TEST_F(FilesCaps, RateLimitWithoutMessage) {
     Probe(0x011, 0);
     Format(1, 8, 22050);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "audio/wave/wave_internal.h"
+#include "audio/wave/wave_streams.h"
 #include "audio/wave/wave_test.h"
 
 namespace {
@@ -49,6 +50,7 @@ UINT waveInGetNumDevs() { return FormatsOf(true) ? 1 : 0; }
 
 MMRESULT waveOutGetDevCaps(UINT deviceId, WAVEOUTCAPS* caps, UINT size) {
     if (!caps || size < sizeof(WAVEOUTCAPS)) return MMSYSERR_INVALPARAM;
+    if (MMRESULT r = TakeInjectedFailure(WaveCall::Caps)) return r;
     DWORD formats = FormatsOf(false);
     if ((deviceId != 0 && deviceId != WAVE_MAPPER) || !formats) return MMSYSERR_BADDEVICEID;
     std::memset(caps, 0, sizeof *caps);
@@ -60,6 +62,7 @@ MMRESULT waveOutGetDevCaps(UINT deviceId, WAVEOUTCAPS* caps, UINT size) {
 
 MMRESULT waveInGetDevCaps(UINT deviceId, WAVEINCAPS* caps, UINT size) {
     if (!caps || size < sizeof(WAVEINCAPS)) return MMSYSERR_INVALPARAM;
+    if (MMRESULT r = TakeInjectedFailure(WaveCall::Caps)) return r;
     DWORD formats = FormatsOf(true);
     if ((deviceId != 0 && deviceId != WAVE_MAPPER) || !formats) return MMSYSERR_BADDEVICEID;
     std::memset(caps, 0, sizeof *caps);

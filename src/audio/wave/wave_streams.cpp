@@ -6,7 +6,7 @@
 namespace {
 std::map<UINT, WaveStream> streams;
 UINT lastHandle = 0;
-MMRESULT injected[4] = {};
+MMRESULT injected[5] = {};
 
 bool FormatValid(const PCMWAVEFORMAT& f) {
     const WAVEFORMAT& w = f.wf;

@@ -55,7 +55,7 @@ void ResetScriptedDevice();
 // Makes the next call of one kind fail with `code` (on either device kind):
 // Open = waveOutOpen / waveInOpen, Prepare = the two prepares, Write =
 // waveOutWrite / waveInAddBuffer, Start = waveInStart.
-enum class WaveCall { Open = 0, Prepare = 1, Write = 2, Start = 3 };
+enum class WaveCall { Open = 0, Prepare = 1, Write = 2, Start = 3, Caps = 4 };
 void FailNextWaveCall(WaveCall call, MMRESULT code);
 // Number of waveOut and waveIn handles open now.
 int OpenWaveHandleCount();
