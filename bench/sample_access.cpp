@@ -55,8 +55,9 @@ int main() {
         bool grown = GlobalReAlloc(h, 2u << 30, GMEM_MOVEABLE) != 0;
         auto t1 = std::chrono::steady_clock::now();
         uint8_t* after = static_cast<uint8_t*>(GlobalLock(h));
-        std::printf("grow 1 GiB -> 2 GiB: %s, address %s, %.3f ms, last old byte %d\n", grown ? "ok" : "failed",
-                    after == before ? "unchanged" : "MOVED", Seconds(t0, t1) * 1e3, after[(1u << 30) - 1]);
+        std::printf("grow 1 GiB -> 2 GiB: %s, address %s, %.3f ms, last old byte %d\n",
+                    grown ? "ok" : "failed", after == before ? "unchanged" : "MOVED", Seconds(t0, t1) * 1e3,
+                    after[(1u << 30) - 1]);
         GlobalFree(h);
     }
     return 0;

@@ -5,6 +5,7 @@
 
 namespace {
 
+// clang-format off
 using K = ControlKind;
 constexpr uint32_t TAB = WS_TABSTOP;
 constexpr uint32_t GROUP = WS_GROUP;
@@ -120,19 +121,19 @@ const DialogTemplate kRecord = {
         {K::PushButton, IDCANCEL, "Cancel", 133, 38, 32, 20, TAB},
     }};
 
+// clang-format on
+
 }  // namespace
 
 const DialogTemplate* FindDialogTemplate(int id) {
     switch (id) {
-        case DLG_PANEL:
-            return &kPanel;
-        case DLG_ABOUT:
-            return &kAbout;
-        case DLG_RECORD:
-            return &kRecord;
-        default:
-            return nullptr;
+        case DLG_PANEL: return &kPanel;
+        case DLG_ABOUT: return &kAbout;
+        case DLG_RECORD: return &kRecord;
+        default: return nullptr;
     }
 }
 
-const std::vector<MenuItemTemplate>* FindMenuTemplate(int id) { return id == MENU_MAIN ? &kMainMenu : nullptr; }
+const std::vector<MenuItemTemplate>* FindMenuTemplate(int id) {
+    return id == MENU_MAIN ? &kMainMenu : nullptr;
+}

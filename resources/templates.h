@@ -43,8 +43,8 @@ struct DialogTemplate {
 const DialogTemplate* FindDialogTemplate(int id);
 
 struct MenuItemTemplate {
-    std::string text = {};  // empty for a separator
-    int id = 0;             // command number; 0 for a popup or a separator
+    std::string text = {};                     // empty for a separator
+    int id = 0;                                // command number; 0 for a popup or a separator
     std::vector<MenuItemTemplate> items = {};  // a popup's items
 };
 

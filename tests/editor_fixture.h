@@ -14,7 +14,7 @@
 #include "shell/win/winapi_test.h"
 
 class EditorTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ResetWindowing();
         ResetEditorState();
@@ -44,7 +44,7 @@ protected:
 
 // Only the windowing layer, no editor windows.
 class LayerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ResetWindowing();
         ResetEditorState();

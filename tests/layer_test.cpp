@@ -27,7 +27,7 @@ LRESULT RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 class WindowLayerTest : public LayerTest {
-protected:
+  protected:
     void SetUp() override {
         LayerTest::SetUp();
         SetTestMode(true);

@@ -8,7 +8,7 @@
 namespace {
 
 class MemoryTest : public LayerTest {
-protected:
+  protected:
     void Format(uint16_t channels, uint16_t bits) {
         ed.channels = channels;
         ed.bitsPerSample = bits;
@@ -28,8 +28,8 @@ TEST_F(MemoryTest, ValuesReadOnOneUnsignedScale) {
         uint16_t stored;
         uint16_t value;
     } cases[] = {
-        {8, 0x00, 0}, {8, 0x80, 128}, {8, 0xFF, 255},
-        {16, 0x0000, 0x8000}, {16, 0x8000, 0}, {16, 0x7FFF, 0xFFFF}, {16, 0xFFFF, 0x7FFF},
+        {8, 0x00, 0},    {8, 0x80, 128},       {8, 0xFF, 255},       {16, 0x0000, 0x8000},
+        {16, 0x8000, 0}, {16, 0x7FFF, 0xFFFF}, {16, 0xFFFF, 0x7FFF},
     };
     SetTestMode(true);
     ASSERT_TRUE(AllocSample(16));

@@ -22,7 +22,9 @@ namespace {
 
 using ShellTest = EditorTest;
 
-QWidget* Control(int id) { return WidgetOf(GetDlgItem(ed.hPanel, id)); }
+QWidget* Control(int id) {
+    return WidgetOf(GetDlgItem(ed.hPanel, id));
+}
 
 TEST_F(ShellTest, TheWindowIsFixedInSizeAndCoveredByThePanel) {
     QWidget* frame = WidgetOf(ed.hMainWnd);
@@ -31,7 +33,8 @@ TEST_F(ShellTest, TheWindowIsFixedInSizeAndCoveredByThePanel) {
     EXPECT_EQ(frame->minimumSize(), frame->maximumSize()) << "no sizing border";
     EXPECT_FALSE(frame->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(frame->windowFlags() & Qt::WindowMinimizeButtonHint);
-    EXPECT_FALSE(frame->windowIcon().isNull() && FindBitmapResource(ICON_MAIN)) << "the window shows icon 600";
+    EXPECT_FALSE(frame->windowIcon().isNull() && FindBitmapResource(ICON_MAIN))
+        << "the window shows icon 600";
 
     // The panel is 261 x 255 dialog units: 392 x 414 pixels with base units
     // 6 x 13, and the client area is exactly the panel.
@@ -50,12 +53,12 @@ TEST_F(ShellTest, ControlsSitWhereTheTemplatePutsThem) {
         int id;
         QRect pixels;
     } cases[] = {
-        {ID_VIEW, QRect(11, 34, 370, 143)},          // 7,21 247x88
-        {CM_CUT, QRect(135, 361, 59, 21)},           // 90,222 39x13
-        {ID_TYPE, QRect(8, 8, 184, 13)},             // 5,5 123x8
-        {ID_VIEWSCROLL, QRect(6, 187, 378, 16)},     // 4,115 252x10
-        {CM_HALVE, QRect(272, 387, 108, 19)},        // 181,238 72x12
-        {CM_RESET, QRect(219, 247, 38, 16)},         // 146,152 25x10
+        {ID_VIEW, QRect(11, 34, 370, 143)},       // 7,21 247x88
+        {CM_CUT, QRect(135, 361, 59, 21)},        // 90,222 39x13
+        {ID_TYPE, QRect(8, 8, 184, 13)},          // 5,5 123x8
+        {ID_VIEWSCROLL, QRect(6, 187, 378, 16)},  // 4,115 252x10
+        {CM_HALVE, QRect(272, 387, 108, 19)},     // 181,238 72x12
+        {CM_RESET, QRect(219, 247, 38, 16)},      // 146,152 25x10
     };
     for (const Case& c : cases) {
         QWidget* w = Control(c.id);
@@ -131,10 +134,10 @@ TEST_F(ShellTest, TheMenuBarHasTheItemsInTheirOrder) {
 }
 
 TEST_F(ShellTest, TabWalksThePanelInTemplateOrderFromCut) {
-    const int order[] = {CM_CUT,    CM_TRIM,   CM_REVERSE,  CM_MUTE,    CM_COPY,    CM_PASTE,    CM_FADEIN,
-                         CM_FADEOUT, CM_PLAY,  CM_STOP,     CM_RECORD,  CM_PLAYBLOCK, CM_PAUSE,  CM_LOOP,
-                         CM_ZOOMIN, CM_ZOOMOUT, CM_OPEN,    CM_REOPEN,  CM_SAVE,    CM_SAVEAS,   CM_EXIT,
-                         CM_RESET,  CM_SWAP,   CM_CHANNELS, CM_BITS,    CM_HALVE,   CM_CUT};
+    const int order[] = {CM_CUT,     CM_TRIM,    CM_REVERSE,  CM_MUTE,   CM_COPY,      CM_PASTE,  CM_FADEIN,
+                         CM_FADEOUT, CM_PLAY,    CM_STOP,     CM_RECORD, CM_PLAYBLOCK, CM_PAUSE,  CM_LOOP,
+                         CM_ZOOMIN,  CM_ZOOMOUT, CM_OPEN,     CM_REOPEN, CM_SAVE,      CM_SAVEAS, CM_EXIT,
+                         CM_RESET,   CM_SWAP,    CM_CHANNELS, CM_BITS,   CM_HALVE,     CM_CUT};
     QWidget* frame = WidgetOf(ed.hMainWnd);
     frame->activateWindow();
     QApplication::setActiveWindow(frame);

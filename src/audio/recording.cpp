@@ -37,13 +37,9 @@ void EnableOk(HWND dialog) {
 
 LRESULT RecordHandler(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_INITDIALOG:
-            return InitRecordDialog(dialog);
-        case WM_COMMAND:
-            OnRecordCommand(dialog, wParam);
-            return 0;
-        default:
-            return DialogDefault(dialog, message, wParam, lParam);
+        case WM_INITDIALOG: return InitRecordDialog(dialog);
+        case WM_COMMAND: OnRecordCommand(dialog, wParam); return 0;
+        default: return DialogDefault(dialog, message, wParam, lParam);
     }
 }
 
@@ -117,32 +113,15 @@ void OnRecordCommand(HWND dialog, int id) {
             // that pass the checks end the dialog with OK.
             if (CheckRecordSettings(dialog)) EndDialog(dialog, 1);
             break;
-        case IDCANCEL:
-            EndDialog(dialog, 0);
-            break;
-        case ID_REC_11025:
-            ed.recRate = 11025;
-            break;
-        case ID_REC_22050:
-            ed.recRate = 22050;
-            break;
-        case ID_REC_44100:
-            ed.recRate = 44100;
-            break;
-        case ID_REC_MONO:
-            ed.recChannels = 1;
-            break;
-        case ID_REC_STEREO:
-            ed.recChannels = 2;
-            break;
-        case ID_REC_8BITS:
-            ed.recBits = 8;
-            break;
-        case ID_REC_16BITS:
-            ed.recBits = 16;
-            break;
-        default:
-            break;
+        case IDCANCEL: EndDialog(dialog, 0); break;
+        case ID_REC_11025: ed.recRate = 11025; break;
+        case ID_REC_22050: ed.recRate = 22050; break;
+        case ID_REC_44100: ed.recRate = 44100; break;
+        case ID_REC_MONO: ed.recChannels = 1; break;
+        case ID_REC_STEREO: ed.recChannels = 2; break;
+        case ID_REC_8BITS: ed.recBits = 8; break;
+        case ID_REC_16BITS: ed.recBits = 16; break;
+        default: break;
     }
     EnableOk(dialog);
 }

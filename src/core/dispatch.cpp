@@ -86,13 +86,15 @@ void ResetRate() {
 
 void SetDrawMode(DrawMode mode) {
     for (int item = CM_DRAW_CONNECTED; item <= CM_DRAW_DOTS; ++item)
-        CheckMenuItem(ed.hMenu, item, MF_BYCOMMAND | (item == CM_DRAW_CONNECTED + mode ? MF_CHECKED : MF_UNCHECKED));
+        CheckMenuItem(ed.hMenu, item,
+                      MF_BYCOMMAND | (item == CM_DRAW_CONNECTED + mode ? MF_CHECKED : MF_UNCHECKED));
     ed.drawMode = mode;
     RefreshView();
 }
 
 void SetPasteMode(PasteMode mode) {
     for (int item = CM_PASTE_INSERT; item <= CM_PASTE_MIX; ++item)
-        CheckMenuItem(ed.hMenu, item, MF_BYCOMMAND | (item == CM_PASTE_INSERT + mode ? MF_CHECKED : MF_UNCHECKED));
+        CheckMenuItem(ed.hMenu, item,
+                      MF_BYCOMMAND | (item == CM_PASTE_INSERT + mode ? MF_CHECKED : MF_UNCHECKED));
     ed.pasteMode = mode;
 }

@@ -2,4 +2,6 @@
 
 EditorState ed;
 
-void ResetEditorState() { ed = EditorState(); }
+void ResetEditorState() {
+    ed = EditorState();
+}

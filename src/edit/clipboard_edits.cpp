@@ -181,15 +181,9 @@ void CutBlock() {
 
 void PasteClipboard() {
     switch (ed.pasteMode) {
-        case Insert:
-            PasteInsert();
-            break;
-        case Overwrite:
-            PasteOverwrite();
-            break;
-        case Mix:
-            PasteMix();
-            break;
+        case Insert: PasteInsert(); break;
+        case Overwrite: PasteOverwrite(); break;
+        case Mix: PasteMix(); break;
     }
 }
 

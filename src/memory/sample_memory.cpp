@@ -27,7 +27,9 @@ int AllocBlock(HGLOBAL& handle, uint32_t size, const char* message) {
 
 }  // namespace
 
-int AllocSample(uint32_t size) { return AllocBlock(ed.hSample, size, msg::kSampleMemory); }
+int AllocSample(uint32_t size) {
+    return AllocBlock(ed.hSample, size, msg::kSampleMemory);
+}
 
 void LockSample() {
     void* p = GlobalLock(ed.hSample);
@@ -36,11 +38,17 @@ void LockSample() {
     sampleData = p;
 }
 
-void UnlockSample() { GlobalUnlock(ed.hSample); }
+void UnlockSample() {
+    GlobalUnlock(ed.hSample);
+}
 
-void FreeSample() { GlobalFree(ed.hSample); }
+void FreeSample() {
+    GlobalFree(ed.hSample);
+}
 
-int AllocClipboard(uint32_t size) { return AllocBlock(ed.hClipboard, size, msg::kClipboardMemory); }
+int AllocClipboard(uint32_t size) {
+    return AllocBlock(ed.hClipboard, size, msg::kClipboardMemory);
+}
 
 void LockClipboard() {
     void* p = GlobalLock(ed.hClipboard);
@@ -48,6 +56,10 @@ void LockClipboard() {
     clipWords = static_cast<uint16_t*>(p);
 }
 
-void UnlockClipboard() { GlobalUnlock(ed.hClipboard); }
+void UnlockClipboard() {
+    GlobalUnlock(ed.hClipboard);
+}
 
-void FreeClipboard() { GlobalFree(ed.hClipboard); }
+void FreeClipboard() {
+    GlobalFree(ed.hClipboard);
+}

@@ -5,13 +5,11 @@
 namespace {
 LRESULT AboutHandler(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_INITDIALOG:
-            return TRUE;
+        case WM_INITDIALOG: return TRUE;
         case WM_COMMAND:
             if (wParam == IDOK) EndDialog(dialog, 0);
             return 0;
-        default:
-            return DialogDefault(dialog, message, wParam, lParam);
+        default: return DialogDefault(dialog, message, wParam, lParam);
     }
 }
 }  // namespace

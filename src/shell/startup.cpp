@@ -17,25 +17,15 @@ FARPROC panelProc = nullptr;
 
 LRESULT PanelHandler(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_INITDIALOG:
-            return InitPanel(dialog);
-        case WM_COMMAND:
-            OnPanelCommand(wParam);
-            return 0;
-        case WM_TIMER:
-            OnPositionTimer(wParam);
-            return 0;
+        case WM_INITDIALOG: return InitPanel(dialog);
+        case WM_COMMAND: OnPanelCommand(wParam); return 0;
+        case WM_TIMER: OnPositionTimer(wParam); return 0;
         case WM_HSCROLL:
             OnPanelScroll(HWND(HIWORD(DWORD(lParam))), wParam, int16_t(LOWORD(DWORD(lParam))));
             return 0;
-        case MM_WOM_DONE:
-            OnPlaybackDone();
-            return DialogDefault(dialog, message, wParam, lParam);
-        case MM_WIM_DATA:
-            OnRecordDone();
-            return DialogDefault(dialog, message, wParam, lParam);
-        default:
-            return DialogDefault(dialog, message, wParam, lParam);
+        case MM_WOM_DONE: OnPlaybackDone(); return DialogDefault(dialog, message, wParam, lParam);
+        case MM_WIM_DATA: OnRecordDone(); return DialogDefault(dialog, message, wParam, lParam);
+        default: return DialogDefault(dialog, message, wParam, lParam);
     }
 }
 
@@ -100,20 +90,11 @@ BOOL InitPanel(HWND panel) {
 
 LRESULT PARENT_WINPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_COMMAND:
-            OnMenuCommand(wParam);
-            return 0;
-        case WM_SETFOCUS:
-            SetFocus(ed.hPanel);
-            return 0;
-        case WM_CLOSE:
-            OnMainClose(hwnd);
-            return 0;
-        case WM_DESTROY:
-            OnMainDestroy(hwnd);
-            return 0;
-        default:
-            return DefWindowProc(hwnd, message, wParam, lParam);
+        case WM_COMMAND: OnMenuCommand(wParam); return 0;
+        case WM_SETFOCUS: SetFocus(ed.hPanel); return 0;
+        case WM_CLOSE: OnMainClose(hwnd); return 0;
+        case WM_DESTROY: OnMainDestroy(hwnd); return 0;
+        default: return DefWindowProc(hwnd, message, wParam, lParam);
     }
 }
 
@@ -142,8 +123,8 @@ void OnMainDestroy(HWND) {
 bool StartEditor(int cmdShow) {
     const HINSTANCE instance = 1;
     if (!RegisterMainClass(instance) || !RegisterSampleClass(instance)) return false;
-    ed.hMainWnd = CreateWindow("ParentWinClass", "Kelvari", WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, CW_USEDEFAULT,
-                               CW_USEDEFAULT, 0, 0, 0, 0, instance);
+    ed.hMainWnd = CreateWindow("ParentWinClass", "Kelvari", WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
+                               CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, 0, 0, instance);
     if (!ed.hMainWnd) return false;
     panelProc = MakeProcInstance(KELVARI_OLDDLGPROC, instance);
     ed.hPanel = CreateDialog(instance, DLG_PANEL, ed.hMainWnd, panelProc);

@@ -83,8 +83,7 @@ void ScrollView(WPARAM code, int16_t position) {
             ed.viewEnd = ed.viewStart + w;
             break;
         }
-        default:
-            break;
+        default: break;
     }
     RefreshView();
 }
@@ -92,26 +91,17 @@ void ScrollView(WPARAM code, int16_t position) {
 void ScrollRate(WPARAM code, int16_t position) {
     uint32_t& rate = ed.sampleRate;
     switch (code) {
-        case SB_LINEUP:
-            rate = rate < 5025 ? 5000 : rate - 25;
-            break;
-        case SB_LINEDOWN:
-            rate = rate > 44075 ? 44100 : rate + 25;
-            break;
-        case SB_PAGEUP:
-            rate = rate < 5250 ? 5000 : rate - 250;
-            break;
-        case SB_PAGEDOWN:
-            rate = rate > 43850 ? 44100 : rate + 250;
-            break;
+        case SB_LINEUP: rate = rate < 5025 ? 5000 : rate - 25; break;
+        case SB_LINEDOWN: rate = rate > 44075 ? 44100 : rate + 25; break;
+        case SB_PAGEUP: rate = rate < 5250 ? 5000 : rate - 250; break;
+        case SB_PAGEDOWN: rate = rate > 43850 ? 44100 : rate + 250; break;
         case SB_THUMBPOSITION:
         case SB_THUMBTRACK:
             rate = uint32_t(int32_t(position) * 10);
             if (rate > 44100) rate = 44100;
             if (rate < 5000) rate = 5000;
             break;
-        default:
-            break;
+        default: break;
     }
     RecheckCanPlay();
     ed.isModified = 1;
@@ -190,13 +180,8 @@ void SyncViewScroll() {
 void OnPanelScroll(HWND scrollBar, uint16_t code, int16_t position) {
     if (!ed.haveSample) return;
     switch (GetWindowWord(scrollBar, GWW_ID)) {
-        case ID_VIEWSCROLL:
-            ScrollView(code, position);
-            break;
-        case ID_RATESCROLL:
-            ScrollRate(code, position);
-            break;
-        default:
-            break;
+        case ID_VIEWSCROLL: ScrollView(code, position); break;
+        case ID_RATESCROLL: ScrollRate(code, position); break;
+        default: break;
     }
 }

@@ -20,29 +20,14 @@ LRESULT SAMPLE_WINPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             ed.hSampleWnd = hwnd;
             return 0;
         }
-        case WM_PAINT:
-            PaintView(hwnd);
-            return 0;
-        case WM_MOUSEMOVE:
-            OnViewMouseMove(hwnd, x);
-            return 0;
-        case WM_LBUTTONDOWN:
-            OnViewLeftDown(hwnd, x);
-            return 0;
-        case WM_LBUTTONUP:
-            OnViewLeftUp(hwnd, x);
-            return 0;
-        case WM_RBUTTONDOWN:
-            OnViewRightDown(hwnd, x);
-            return 0;
-        case WM_RBUTTONUP:
-            OnViewRightUp(hwnd, x);
-            return 0;
-        case WM_CAPTURECHANGED:
-            OnViewCaptureLost(hwnd);
-            return 0;
-        default:
-            return DefWindowProc(hwnd, message, wParam, lParam);
+        case WM_PAINT: PaintView(hwnd); return 0;
+        case WM_MOUSEMOVE: OnViewMouseMove(hwnd, x); return 0;
+        case WM_LBUTTONDOWN: OnViewLeftDown(hwnd, x); return 0;
+        case WM_LBUTTONUP: OnViewLeftUp(hwnd, x); return 0;
+        case WM_RBUTTONDOWN: OnViewRightDown(hwnd, x); return 0;
+        case WM_RBUTTONUP: OnViewRightUp(hwnd, x); return 0;
+        case WM_CAPTURECHANGED: OnViewCaptureLost(hwnd); return 0;
+        default: return DefWindowProc(hwnd, message, wParam, lParam);
     }
 }
 
@@ -96,9 +81,7 @@ void DrawLane(HDC dc, uint16_t ch, uint16_t halfLane) {
         }
         const int16_t y = int16_t(y0 + a);
         switch (ed.drawMode) {
-            case ConnectedLines:
-                LineTo(dc, x, y);
-                break;
+            case ConnectedLines: LineTo(dc, x, y); break;
             case VerticalLines:
                 MoveTo(dc, x, y0);
                 LineTo(dc, x, y);
@@ -107,9 +90,7 @@ void DrawLane(HDC dc, uint16_t ch, uint16_t halfLane) {
                 MoveTo(dc, x, int16_t(y0 - a));
                 LineTo(dc, x, y);
                 break;
-            case Dots:
-                SetPixel(dc, x, y, RGB(0, 255, 0));
-                break;
+            case Dots: SetPixel(dc, x, y, RGB(0, 255, 0)); break;
         }
     }
     SelectObject(dc, ed.penCenterLine);

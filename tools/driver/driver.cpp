@@ -27,8 +27,12 @@ namespace {
     std::exit(2);
 }
 
-std::string Num(uint64_t v) { return std::to_string(v); }
-std::string Num(int64_t v) { return std::to_string(v); }
+std::string Num(uint64_t v) {
+    return std::to_string(v);
+}
+std::string Num(int64_t v) {
+    return std::to_string(v);
+}
 
 template <class T>
 std::string Field(const T& v) {
@@ -49,19 +53,49 @@ std::string Field(const T (&a)[N]) {
     return s;
 }
 
-#define F(name) {#name, [] { return Field(ed.name); }}
+#define F(name)                              \
+    {                                        \
+#name, [] { return Field(ed.name); } \
+    }
 const std::map<std::string, std::function<std::string()>> kFields = {
-    F(haveSample), F(isModified), F(isUntitled), F(fileType), F(filePath), F(fileTitle), F(fileFilterIndex),
-    F(fileLength), F(headerBuffer), F(channels), F(bitsPerSample), F(frameBytes), F(sampleRate), F(fileRate),
-    F(centerValue), F(dataBytes), F(frameCount), F(hSample), F(hClipboard), F(haveClipboard), F(clipFrames),
-    F(viewWidth), F(viewHeight), F(viewStart), F(viewEnd), F(framesPerPixel), F(dataEndX), F(drawMode),
-    F(haveSelection), F(selStart), F(selEnd), F(selLeftX), F(selRightX), F(selAnchorX), F(selDragX),
-    F(isSelecting), F(haveMarker), F(markerFrame), F(markerX), F(markerDragX), F(isPlacingMarker), F(isPlaying),
-    F(isRecording), F(isPaused), F(replayAllPending), F(replayBlockPending), F(loopMode), F(canPlay), F(timerId),
-    F(maxPlayRate), F(outMaxRate), F(inMaxRate), F(playStartFrame), F(playFrames), F(hWaveHdr), F(hWaveOut),
-    F(hWaveIn), F(playFrame), F(lastPlayFrame), F(cursorX), F(newCursorX), F(pasteMode), F(recRate),
-    F(recChannels), F(recBits), F(recBytesPerSec), F(recSeconds), F(recMaxSeconds), F(recBytes), F(hMainWnd),
-    F(hPanel), F(hMenu), F(hSampleWnd), F(hViewScroll), F(hRateScroll), F(inDefDlgProc),
+    F(haveSample),       F(isModified),
+    F(isUntitled),       F(fileType),
+    F(filePath),         F(fileTitle),
+    F(fileFilterIndex),  F(fileLength),
+    F(headerBuffer),     F(channels),
+    F(bitsPerSample),    F(frameBytes),
+    F(sampleRate),       F(fileRate),
+    F(centerValue),      F(dataBytes),
+    F(frameCount),       F(hSample),
+    F(hClipboard),       F(haveClipboard),
+    F(clipFrames),       F(viewWidth),
+    F(viewHeight),       F(viewStart),
+    F(viewEnd),          F(framesPerPixel),
+    F(dataEndX),         F(drawMode),
+    F(haveSelection),    F(selStart),
+    F(selEnd),           F(selLeftX),
+    F(selRightX),        F(selAnchorX),
+    F(selDragX),         F(isSelecting),
+    F(haveMarker),       F(markerFrame),
+    F(markerX),          F(markerDragX),
+    F(isPlacingMarker),  F(isPlaying),
+    F(isRecording),      F(isPaused),
+    F(replayAllPending), F(replayBlockPending),
+    F(loopMode),         F(canPlay),
+    F(timerId),          F(maxPlayRate),
+    F(outMaxRate),       F(inMaxRate),
+    F(playStartFrame),   F(playFrames),
+    F(hWaveHdr),         F(hWaveOut),
+    F(hWaveIn),          F(playFrame),
+    F(lastPlayFrame),    F(cursorX),
+    F(newCursorX),       F(pasteMode),
+    F(recRate),          F(recChannels),
+    F(recBits),          F(recBytesPerSec),
+    F(recSeconds),       F(recMaxSeconds),
+    F(recBytes),         F(hMainWnd),
+    F(hPanel),           F(hMenu),
+    F(hSampleWnd),       F(hViewScroll),
+    F(hRateScroll),      F(inDefDlgProc),
 };
 #undef F
 
@@ -104,14 +138,16 @@ void InstallAnswerHooks() {
         Answer a;
         bool have = TakeAnswer(Answer::Box, &a);
         *button = have ? a.button : ((box.type & 0x0F) == MB_OK ? IDOK : IDCANCEL);
-        shown.push_back("box " + box.title + " | " + box.text + " | " + (have ? ButtonWord(a.button) : "unanswered"));
+        shown.push_back("box " + box.title + " | " + box.text + " | " +
+                        (have ? ButtonWord(a.button) : "unanswered"));
         return true;
     });
     SetDialogHook([](HWND dialog, int templateId) {
         Answer a;
         if (templateId == DLG_ABOUT) {
             bool have = TakeAnswer(Answer::Box, &a);
-            shown.push_back(std::string("box About Kelvari | about | ") + (have ? ButtonWord(a.button) : "unanswered"));
+            shown.push_back(std::string("box About Kelvari | about | ") +
+                            (have ? ButtonWord(a.button) : "unanswered"));
             // An About box with no answer, or any answer, is closed with OK.
             PostMessage(dialog, WM_COMMAND, have ? WPARAM(a.button) : WPARAM(IDOK), 0);
             if (have && a.button != IDOK) PostMessage(dialog, WM_COMMAND, IDOK, 0);
@@ -262,8 +298,9 @@ struct Driver {
             int64_t s = 0;
 
             // Configuration, before the first action.
-            if ((cmd == "device" && w.size() == 4 && w[1] == "caps") || (cmd == "device" && w.size() == 2 && w[1] == "sdl") ||
-                cmd == "freemem" || cmd == "memlimit") {
+            if ((cmd == "device" && w.size() == 4 && w[1] == "caps") ||
+                (cmd == "device" && w.size() == 2 && w[1] == "sdl") || cmd == "freemem" ||
+                cmd == "memlimit") {
                 if (!configuring) Fail(lineNo, line, "configuration after the first action");
                 if (cmd == "device" && w[1] == "sdl") {
                     // The real sound service (SDL_AUDIODRIVER chooses the driver)
@@ -271,7 +308,8 @@ struct Driver {
                     SetScriptedDevice(false);
                 } else if (cmd == "device") {
                     uint64_t out = 0, inMask = 0;
-                    if (!ParseNumber(w[2], &out) || !ParseNumber(w[3], &inMask)) Fail(lineNo, line, "bad mask");
+                    if (!ParseNumber(w[2], &out) || !ParseNumber(w[3], &inMask))
+                        Fail(lineNo, line, "bad mask");
                     SetScriptedCaps(DWORD(out), DWORD(inMask));
                 } else {
                     if (w.size() != 2 || !ParseNumber(w[1], &n)) Fail(lineNo, line, "bad number");
@@ -327,7 +365,8 @@ struct Driver {
                         if (w.size() >= 4 && ParseNumber(w.back(), &n)) {
                             index = DWORD(n);
                             path = path.substr(0, path.rfind(w.back()));
-                            while (!path.empty() && (path.back() == ' ' || path.back() == '\t')) path.pop_back();
+                            while (!path.empty() && (path.back() == ' ' || path.back() == '\t'))
+                                path.pop_back();
                         }
                         QueueFileAnswer(path, index);
                     }
@@ -370,11 +409,11 @@ struct Driver {
                 PostMessage(ed.hPanel, WM_HSCROLL, WPARAM(code), MAKELONG(WORD(int16_t(pos)), bar));
             } else if ((cmd == "ldown" || cmd == "lup" || cmd == "rdown" || cmd == "rup" || cmd == "move") &&
                        w.size() == 2 && ParseSigned(w[1], &s)) {
-                UINT m = cmd == "ldown" ? WM_LBUTTONDOWN
-                         : cmd == "lup" ? WM_LBUTTONUP
+                UINT m = cmd == "ldown"   ? WM_LBUTTONDOWN
+                         : cmd == "lup"   ? WM_LBUTTONUP
                          : cmd == "rdown" ? WM_RBUTTONDOWN
-                         : cmd == "rup" ? WM_RBUTTONUP
-                                        : WM_MOUSEMOVE;
+                         : cmd == "rup"   ? WM_RBUTTONUP
+                                          : WM_MOUSEMOVE;
                 Mouse(m, s);
             } else if (cmd == "drag" && w.size() == 3) {
                 int64_t x0, x1;
@@ -408,10 +447,12 @@ struct Driver {
                     Fail(lineNo, line, "device advance BYTES | input FILE | done");
                 }
             } else if (cmd == "view" && w.size() >= 2) {
-                if (!SaveWindowImage(ed.hSampleWnd, Rest(code, 1))) Fail(lineNo, line, "cannot save the view");
+                if (!SaveWindowImage(ed.hSampleWnd, Rest(code, 1)))
+                    Fail(lineNo, line, "cannot save the view");
             } else if (cmd == "screenshot" && w.size() >= 2) {
                 // A picture of the whole main window: menu bar, panel, view.
-                if (!SaveWindowScreenshot(ed.hMainWnd, Rest(code, 1))) Fail(lineNo, line, "cannot save the window");
+                if (!SaveWindowScreenshot(ed.hMainWnd, Rest(code, 1)))
+                    Fail(lineNo, line, "cannot save the window");
             } else if (cmd == "wait" && w.size() == 2 && ParseNumber(w[1], &n)) {
                 // Real time passes, with the editor handling what arrives, as
                 // an idle loop would; timers tick on their own meanwhile.

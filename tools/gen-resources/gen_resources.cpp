@@ -503,10 +503,8 @@ std::vector<Shape> IconShapes() {
 
 bool Covers(const Shape& sh, double x, double y) {
     switch (sh.kind) {
-        case Shape::Rect:
-            return x >= sh.x0 && x < sh.x1 && y >= sh.y0 && y < sh.y1;
-        case Shape::Circle:
-            return (x - sh.x0) * (x - sh.x0) + (y - sh.y0) * (y - sh.y0) <= sh.x1 * sh.x1;
+        case Shape::Rect: return x >= sh.x0 && x < sh.x1 && y >= sh.y0 && y < sh.y1;
+        case Shape::Circle: return (x - sh.x0) * (x - sh.x0) + (y - sh.y0) * (y - sh.y0) <= sh.x1 * sh.x1;
         case Shape::Polyline:
             for (size_t i = 1; i < sh.points.size(); ++i) {
                 auto [ax, ay] = sh.points[i - 1];

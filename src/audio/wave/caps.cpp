@@ -38,15 +38,23 @@ DWORD FormatsOf(bool capture) {
 }
 }  // namespace
 
-void SetScriptedDevice(bool on) { scripted = on; }
-bool IsScriptedDevice() { return scripted; }
+void SetScriptedDevice(bool on) {
+    scripted = on;
+}
+bool IsScriptedDevice() {
+    return scripted;
+}
 void SetScriptedCaps(DWORD outFormats, DWORD inFormats) {
     scriptedOut = outFormats & kAllFormats;
     scriptedIn = inFormats & kAllFormats;
 }
 
-UINT waveOutGetNumDevs() { return FormatsOf(false) ? 1 : 0; }
-UINT waveInGetNumDevs() { return FormatsOf(true) ? 1 : 0; }
+UINT waveOutGetNumDevs() {
+    return FormatsOf(false) ? 1 : 0;
+}
+UINT waveInGetNumDevs() {
+    return FormatsOf(true) ? 1 : 0;
+}
 
 MMRESULT waveOutGetDevCaps(UINT deviceId, WAVEOUTCAPS* caps, UINT size) {
     if (!caps || size < sizeof(WAVEOUTCAPS)) return MMSYSERR_INVALPARAM;

@@ -116,8 +116,8 @@ UINT waveInGetNumDevs();
 MMRESULT waveOutGetDevCaps(UINT deviceId, WAVEOUTCAPS* caps, UINT size);
 MMRESULT waveInGetDevCaps(UINT deviceId, WAVEINCAPS* caps, UINT size);
 
-MMRESULT waveOutOpen(HWAVEOUT* out, UINT deviceId, const PCMWAVEFORMAT* format, DWORD callback, DWORD instance,
-                     DWORD flags);
+MMRESULT waveOutOpen(HWAVEOUT* out, UINT deviceId, const PCMWAVEFORMAT* format, DWORD callback,
+                     DWORD instance, DWORD flags);
 MMRESULT waveOutPrepareHeader(HWAVEOUT out, WAVEHDR* hdr, UINT size);
 MMRESULT waveOutWrite(HWAVEOUT out, WAVEHDR* hdr, UINT size);
 MMRESULT waveOutPause(HWAVEOUT out);

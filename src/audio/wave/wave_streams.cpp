@@ -133,12 +133,8 @@ MMRESULT ReadPosition(UINT handle, bool capture, MMTIME* time, UINT size) {
     }
     const WAVEFORMAT& f = s->format.wf;
     switch (time->wType) {
-        case TIME_SAMPLES:
-            time->u.sample = DWORD(bytes / f.nBlockAlign);
-            break;
-        case TIME_MS:
-            time->u.ms = DWORD(bytes * 1000 / f.nAvgBytesPerSec);
-            break;
+        case TIME_SAMPLES: time->u.sample = DWORD(bytes / f.nBlockAlign); break;
+        case TIME_MS: time->u.ms = DWORD(bytes * 1000 / f.nAvgBytesPerSec); break;
         default:
             time->wType = TIME_BYTES;
             time->u.cb = DWORD(bytes);

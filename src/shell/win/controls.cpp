@@ -37,7 +37,9 @@ QImage ResourceImage(int id) {
     return image;
 }
 
-HICON LoadIcon(HINSTANCE, int id) { return FindBitmapResource(id) ? HICON(id) : 0; }
+HICON LoadIcon(HINSTANCE, int id) {
+    return FindBitmapResource(id) ? HICON(id) : 0;
+}
 
 QIcon IconOf(HICON icon) {
     QImage image = ResourceImage(icon);
@@ -49,7 +51,7 @@ namespace {
 // A push button that shows bitmap 1000 + n, 3000 + n while pressed and
 // 5000 + n while it has the focus.
 class FaceButton : public QAbstractButton {
-public:
+  public:
     FaceButton(int id, QWidget* parent) : QAbstractButton(parent) {
         normal_ = ResourceImage(BMP_FACE_NORMAL + id);
         pressed_ = ResourceImage(BMP_FACE_PRESSED + id);
@@ -57,7 +59,7 @@ public:
     }
     QSize faceSize() const { return normal_.isNull() ? QSize() : normal_.size(); }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         const QImage& face = isDown() ? pressed_ : hasFocus() ? focused_ : normal_;
@@ -75,11 +77,13 @@ protected:
         }
     }
 
-private:
+  private:
     QImage normal_, pressed_, focused_;
 };
 
-QScrollBar* ScrollBarOf(HWND hwnd) { return qobject_cast<QScrollBar*>(WidgetOf(hwnd)); }
+QScrollBar* ScrollBarOf(HWND hwnd) {
+    return qobject_cast<QScrollBar*>(WidgetOf(hwnd));
+}
 
 void PostScroll(HWND bar, WORD code, int16_t pos) {
     Window* w = Win(bar);
@@ -90,7 +94,7 @@ void PostScroll(HWND bar, WORD code, int16_t pos) {
 // Turns a scroll bar's actions into WM_HSCROLL notices. The thumb does not
 // move by itself on steps and pages: the owner sets the position it wants.
 class ScrollWatcher : public QObject {
-public:
+  public:
     ScrollWatcher(HWND hwnd, QScrollBar* bar) : QObject(bar), hwnd_(hwnd), bar_(bar) {
         connect(bar, &QAbstractSlider::actionTriggered, this, [this](int action) { onAction(action); });
         connect(bar, &QAbstractSlider::sliderReleased, this,
@@ -102,33 +106,20 @@ public:
         return false;
     }
 
-private:
+  private:
     void onAction(int action) {
         WORD code;
         switch (action) {
-            case QAbstractSlider::SliderSingleStepSub:
-                code = SB_LINEUP;
-                break;
-            case QAbstractSlider::SliderSingleStepAdd:
-                code = SB_LINEDOWN;
-                break;
-            case QAbstractSlider::SliderPageStepSub:
-                code = SB_PAGEUP;
-                break;
-            case QAbstractSlider::SliderPageStepAdd:
-                code = SB_PAGEDOWN;
-                break;
-            case QAbstractSlider::SliderToMinimum:
-                code = SB_TOP;
-                break;
-            case QAbstractSlider::SliderToMaximum:
-                code = SB_BOTTOM;
-                break;
+            case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; break;
+            case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
+            case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
+            case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; break;
+            case QAbstractSlider::SliderToMinimum: code = SB_TOP; break;
+            case QAbstractSlider::SliderToMaximum: code = SB_BOTTOM; break;
             case QAbstractSlider::SliderMove:
                 PostScroll(hwnd_, SB_THUMBTRACK, int16_t(bar_->sliderPosition()));
                 return;
-            default:
-                return;
+            default: return;
         }
         bar_->setSliderPosition(bar_->value());
         PostScroll(hwnd_, code, int16_t(bar_->value()));
@@ -155,8 +146,8 @@ void CreateDialogControls(HWND dialog, const DialogTemplate& tpl) {
         QString text = QString::fromStdString(c.text);
 
         if (c.kind == ControlKind::Custom) {
-            HWND h = CreateWindow(c.className, c.text, WS_CHILD | WS_VISIBLE, int16_t(x), int16_t(y), int16_t(cx),
-                                  int16_t(cy), dialog, HMENU(c.id < 0 ? 0 : c.id), 1);
+            HWND h = CreateWindow(c.className, c.text, WS_CHILD | WS_VISIBLE, int16_t(x), int16_t(y),
+                                  int16_t(cx), int16_t(cy), dialog, HMENU(c.id < 0 ? 0 : c.id), 1);
             if (QWidget* w = WidgetOf(h)) w->setFocusPolicy(Qt::NoFocus);
             continue;
         }
@@ -210,7 +201,9 @@ void CreateDialogControls(HWND dialog, const DialogTemplate& tpl) {
             }
             case ControlKind::Edit: {
                 auto* e = new QLineEdit(text, parent);
-                e->setAlignment(c.align == 2 ? Qt::AlignRight : c.align == 1 ? Qt::AlignHCenter : Qt::AlignLeft);
+                e->setAlignment(c.align == 2   ? Qt::AlignRight
+                                : c.align == 1 ? Qt::AlignHCenter
+                                               : Qt::AlignLeft);
                 QObject::connect(e, &QLineEdit::textChanged, [hwnd] { PostCommand(hwnd, EN_CHANGE); });
                 widget = e;
                 break;
@@ -218,7 +211,9 @@ void CreateDialogControls(HWND dialog, const DialogTemplate& tpl) {
             case ControlKind::Static: {
                 auto* l = new QLabel(text, parent);
                 l->setTextFormat(Qt::PlainText);
-                Qt::Alignment a = c.align == 2 ? Qt::AlignRight : c.align == 1 ? Qt::AlignHCenter : Qt::AlignLeft;
+                Qt::Alignment a = c.align == 2   ? Qt::AlignRight
+                                  : c.align == 1 ? Qt::AlignHCenter
+                                                 : Qt::AlignLeft;
                 l->setAlignment(a | Qt::AlignTop);
                 widget = l;
                 break;
@@ -265,8 +260,7 @@ void CreateDialogControls(HWND dialog, const DialogTemplate& tpl) {
                 widget = s;
                 break;
             }
-            case ControlKind::Custom:
-                break;
+            case ControlKind::Custom: break;
         }
         if (!widget) {
             ForgetWindow(hwnd);
@@ -283,7 +277,8 @@ void CreateDialogControls(HWND dialog, const DialogTemplate& tpl) {
         if (c.kind == ControlKind::Shade || c.kind == ControlKind::DipLine) widget->lower();
         bool tabStop = (c.style & WS_TABSTOP) != 0;
         if (c.kind == ControlKind::PushButton || c.kind == ControlKind::BitmapButton ||
-            c.kind == ControlKind::CheckBox || c.kind == ControlKind::RadioButton || c.kind == ControlKind::Edit)
+            c.kind == ControlKind::CheckBox || c.kind == ControlKind::RadioButton ||
+            c.kind == ControlKind::Edit)
             widget->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
         else if (c.kind != ControlKind::ScrollBar)
             widget->setFocusPolicy(Qt::NoFocus);

@@ -29,4 +29,6 @@ HCURSOR SetCursor(HCURSOR cursor) {
     return previous;
 }
 
-bool IsWaitCursorShown() { return current == kWait; }
+bool IsWaitCursorShown() {
+    return current == kWait;
+}

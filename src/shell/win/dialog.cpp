@@ -23,7 +23,7 @@ bool IsDirectResult(UINT message) {
 // The window of a dialog: keys that a dialog manager handles (Enter, Escape)
 // and the close box become the platform's commands.
 class DialogWidget : public QWidget {
-public:
+  public:
     DialogWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags), hwnd_(hwnd) {
         setProperty("kelvariHwnd", int(hwnd));
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
@@ -32,7 +32,7 @@ public:
         });
     }
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* e) override {
         if (e->key() == Qt::Key_Escape) {
             PostMessage(hwnd_, WM_COMMAND, IDCANCEL, 0);
@@ -55,7 +55,7 @@ protected:
         PostMessage(hwnd_, WM_SYSCOMMAND, SC_CLOSE, 0);
     }
 
-private:
+  private:
     HWND hwnd_;
 };
 
@@ -134,16 +134,10 @@ LRESULT DialogClassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 // What the dialog manager does with a message the dialog procedure left.
 LRESULT DefaultDialogProcessing(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_CLOSE:
-            PostMessage(hwnd, WM_COMMAND, IDCANCEL, 0);
-            return 0;
-        case WM_SETFOCUS:
-            SetFocus(hwnd);
-            return 0;
-        case WM_INITDIALOG:
-            return TRUE;
-        default:
-            return DefWindowProc(hwnd, message, wParam, lParam);
+        case WM_CLOSE: PostMessage(hwnd, WM_COMMAND, IDCANCEL, 0); return 0;
+        case WM_SETFOCUS: SetFocus(hwnd); return 0;
+        case WM_INITDIALOG: return TRUE;
+        default: return DefWindowProc(hwnd, message, wParam, lParam);
     }
 }
 
@@ -235,7 +229,9 @@ BOOL IsDialogMessage(HWND dialog, MSG* msg) {
     return msg->message == WM_KEYDOWN || msg->message == WM_KEYUP || msg->message == WM_CHAR;
 }
 
-FARPROC MakeProcInstance(FARPROC proc, HINSTANCE) { return proc; }
+FARPROC MakeProcInstance(FARPROC proc, HINSTANCE) {
+    return proc;
+}
 void FreeProcInstance(FARPROC) {}
 
 namespace {

@@ -33,7 +33,9 @@ uint64_t PageSize() {
     return page;
 }
 
-uint64_t RoundUp(uint64_t n) { return (n + PageSize() - 1) / PageSize() * PageSize(); }
+uint64_t RoundUp(uint64_t n) {
+    return (n + PageSize() - 1) / PageSize() * PageSize();
+}
 
 // Memory the machine can still give without swapping out other programs.
 uint64_t AvailableBytes() {
@@ -132,7 +134,8 @@ HGLOBAL GlobalReAlloc(HGLOBAL block, DWORD bytes, UINT) {
     // Bytes between the old and the new size within a page that stayed
     // committed may hold old data; the platform leaves them undefined, but
     // zeros are kinder to every reader.
-    if (bytes > oldSize) std::memset(b->base + oldSize, 0, std::min<uint64_t>(RoundUp(oldSize), bytes) - oldSize);
+    if (bytes > oldSize)
+        std::memset(b->base + oldSize, 0, std::min<uint64_t>(RoundUp(oldSize), bytes) - oldSize);
     return block;
 }
 
@@ -173,8 +176,12 @@ DWORD GetFreeSpace(UINT) {
     return avail > 0xFFFFFFFFu ? 0xFFFFFFFFu : DWORD(avail);
 }
 
-void SetGlobalMemoryLimit(uint64_t bytes) { limit = bytes; }
-void SetFreeSpaceForTest(DWORD bytes) { freeSpaceForTest = bytes; }
+void SetGlobalMemoryLimit(uint64_t bytes) {
+    limit = bytes;
+}
+void SetFreeSpaceForTest(DWORD bytes) {
+    freeSpaceForTest = bytes;
+}
 
 const void* GlobalAddressForTest(HGLOBAL block) {
     Block* b = Find(block);

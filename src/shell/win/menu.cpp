@@ -71,7 +71,9 @@ HMENU CreateMenuBar(int menuId, HWND owner, QWidget* frame) {
     return h;
 }
 
-void DestroyMenuBar(HMENU menu) { menus.erase(menu); }
+void DestroyMenuBar(HMENU menu) {
+    menus.erase(menu);
+}
 
 int MenuBarHeight() {
     if (!menuBarHeight) {

@@ -14,10 +14,16 @@ BoxHook boxHook;
 DialogHook dialogHook;
 }  // namespace
 
-void SetBoxHook(BoxHook hook) { boxHook = std::move(hook); }
-void SetDialogHook(DialogHook hook) { dialogHook = std::move(hook); }
+void SetBoxHook(BoxHook hook) {
+    boxHook = std::move(hook);
+}
+void SetDialogHook(DialogHook hook) {
+    dialogHook = std::move(hook);
+}
 
-bool RunDialogHook(HWND dialog, int templateId) { return dialogHook && dialogHook(dialog, templateId); }
+bool RunDialogHook(HWND dialog, int templateId) {
+    return dialogHook && dialogHook(dialog, templateId);
+}
 
 void RecordBox(const BoxRecord& record) {
     if (IsTestMode()) records.push_back(record);
@@ -29,11 +35,17 @@ std::vector<BoxRecord> TakeBoxRecords() {
     return taken;
 }
 
-const std::vector<BoxRecord>& BoxRecords() { return records; }
+const std::vector<BoxRecord>& BoxRecords() {
+    return records;
+}
 
-void QueueBoxAnswer(int button) { boxAnswers.push_back(button); }
+void QueueBoxAnswer(int button) {
+    boxAnswers.push_back(button);
+}
 
-void QueueDialogResponder(DialogResponder responder) { dialogResponders.push_back(std::move(responder)); }
+void QueueDialogResponder(DialogResponder responder) {
+    dialogResponders.push_back(std::move(responder));
+}
 
 bool TakeDialogResponder(DialogResponder* responder) {
     if (dialogResponders.empty()) return false;
@@ -84,20 +96,11 @@ int MessageBox(HWND owner, const std::string& text, const std::string& caption, 
     box.setWindowTitle(QString::fromStdString(caption));
     box.setText(QString::fromStdString(text));
     switch (type & 0x00F0) {
-        case MB_ICONHAND:
-            box.setIcon(QMessageBox::Critical);
-            break;
-        case MB_ICONQUESTION:
-            box.setIcon(QMessageBox::Question);
-            break;
-        case MB_ICONEXCLAMATION:
-            box.setIcon(QMessageBox::Warning);
-            break;
-        case MB_ICONASTERISK:
-            box.setIcon(QMessageBox::Information);
-            break;
-        default:
-            break;
+        case MB_ICONHAND: box.setIcon(QMessageBox::Critical); break;
+        case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+        case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
+        case MB_ICONASTERISK: box.setIcon(QMessageBox::Information); break;
+        default: break;
     }
     QMessageBox::StandardButtons set;
     QMessageBox::StandardButton escape = QMessageBox::Ok;
@@ -114,9 +117,7 @@ int MessageBox(HWND owner, const std::string& text, const std::string& caption, 
             set = QMessageBox::Yes | QMessageBox::No;
             escape = QMessageBox::No;
             break;
-        default:
-            set = QMessageBox::Ok;
-            break;
+        default: set = QMessageBox::Ok; break;
     }
     box.setStandardButtons(set);
     box.setEscapeButton(escape);
@@ -124,18 +125,10 @@ int MessageBox(HWND owner, const std::string& text, const std::string& caption, 
     int r = box.exec();
     LeaveModal();
     switch (r) {
-        case QMessageBox::Yes:
-            rec.answer = IDYES;
-            break;
-        case QMessageBox::No:
-            rec.answer = IDNO;
-            break;
-        case QMessageBox::Cancel:
-            rec.answer = IDCANCEL;
-            break;
-        default:
-            rec.answer = IDOK;
-            break;
+        case QMessageBox::Yes: rec.answer = IDYES; break;
+        case QMessageBox::No: rec.answer = IDNO; break;
+        case QMessageBox::Cancel: rec.answer = IDCANCEL; break;
+        default: rec.answer = IDOK; break;
     }
     rec.answered = true;
     RecordBox(rec);

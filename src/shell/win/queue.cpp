@@ -28,7 +28,7 @@ constexpr QEvent::Type kWakeEvent = QEvent::Type(QEvent::User + 1);
 // Lives on the user-interface thread; a posted message wakes it, and inside a
 // modal loop it dispatches what is queued.
 class Pump : public QObject {
-public:
+  public:
     bool event(QEvent* e) override {
         if (e->type() == kWakeEvent) {
             if (modalDepth > 0) DispatchQueued();
@@ -96,10 +96,16 @@ void InitWindowing(int* argc, char** argv) {
     if (!pump) pump = new Pump;
 }
 
-void SetTestMode(bool on) { testMode = on; }
-bool IsTestMode() { return testMode; }
+void SetTestMode(bool on) {
+    testMode = on;
+}
+bool IsTestMode() {
+    return testMode;
+}
 
-void ProcessPlatformEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void ProcessPlatformEvents() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
 
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     {
@@ -143,7 +149,9 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
     }
 }
 
-BOOL TranslateMessage(const MSG*) { return FALSE; }
+BOOL TranslateMessage(const MSG*) {
+    return FALSE;
+}
 
 LRESULT DispatchMessage(const MSG* msg) {
     if (msg->message == WM_PAINT) {
@@ -153,7 +161,9 @@ LRESULT DispatchMessage(const MSG* msg) {
     return SendMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 
-int ModalDepth() { return modalDepth; }
+int ModalDepth() {
+    return modalDepth;
+}
 
 void EnterModal() {
     // A drag cannot go on under a modal box: the view gets its capture taken.
@@ -163,7 +173,9 @@ void EnterModal() {
     Wake();
 }
 
-void LeaveModal() { --modalDepth; }
+void LeaveModal() {
+    --modalDepth;
+}
 
 void DispatchQueued() {
     MSG msg;
@@ -213,7 +225,9 @@ void TickTimers() {
     for (auto& [key, t] : timers) PostTimer(key.first, key.second);
 }
 
-bool TimerRunning(HWND hwnd, UINT id) { return timers.count(std::make_pair(hwnd, id)) != 0; }
+bool TimerRunning(HWND hwnd, UINT id) {
+    return timers.count(std::make_pair(hwnd, id)) != 0;
+}
 
 // Forgets queued messages and timers of a window that is being destroyed.
 void ForgetQueued(HWND hwnd) {
@@ -241,4 +255,3 @@ void ClearQueue() {
     queue.clear();
     quitPosted = false;
 }
-

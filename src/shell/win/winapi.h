@@ -37,14 +37,30 @@ using HGLOBAL = uint16_t;
 constexpr BOOL TRUE = 1;
 constexpr BOOL FALSE = 0;
 
-inline constexpr WORD LOWORD(DWORD l) { return WORD(l & 0xFFFF); }
-inline constexpr WORD HIWORD(DWORD l) { return WORD(l >> 16); }
-inline constexpr LONG MAKELONG(WORD lo, WORD hi) { return LONG(DWORD(lo) | (DWORD(hi) << 16)); }
-inline constexpr LPARAM MAKELPARAM(WORD lo, WORD hi) { return MAKELONG(lo, hi); }
-inline constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b) { return COLORREF(r) | (COLORREF(g) << 8) | (COLORREF(b) << 16); }
-inline constexpr BYTE GetRValue(COLORREF c) { return BYTE(c); }
-inline constexpr BYTE GetGValue(COLORREF c) { return BYTE(c >> 8); }
-inline constexpr BYTE GetBValue(COLORREF c) { return BYTE(c >> 16); }
+inline constexpr WORD LOWORD(DWORD l) {
+    return WORD(l & 0xFFFF);
+}
+inline constexpr WORD HIWORD(DWORD l) {
+    return WORD(l >> 16);
+}
+inline constexpr LONG MAKELONG(WORD lo, WORD hi) {
+    return LONG(DWORD(lo) | (DWORD(hi) << 16));
+}
+inline constexpr LPARAM MAKELPARAM(WORD lo, WORD hi) {
+    return MAKELONG(lo, hi);
+}
+inline constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b) {
+    return COLORREF(r) | (COLORREF(g) << 8) | (COLORREF(b) << 16);
+}
+inline constexpr BYTE GetRValue(COLORREF c) {
+    return BYTE(c);
+}
+inline constexpr BYTE GetGValue(COLORREF c) {
+    return BYTE(c >> 8);
+}
+inline constexpr BYTE GetBValue(COLORREF c) {
+    return BYTE(c >> 16);
+}
 
 struct POINT {
     int16_t x, y;
@@ -313,13 +329,13 @@ constexpr DWORD OFN_FILEMUSTEXIST = 0x1000;
 struct OPENFILENAME {
     HWND hwndOwner = 0;
     std::vector<std::pair<std::string, std::string>> filters;
-    DWORD nFilterIndex = 0;     // 1-based, as on the platform
-    std::string file;           // in: initial name; out: full path chosen
-    std::string fileTitle;      // out: the file name without its folder
+    DWORD nFilterIndex = 0;  // 1-based, as on the platform
+    std::string file;        // in: initial name; out: full path chosen
+    std::string fileTitle;   // out: the file name without its folder
     std::string initialDir;
     std::string title;
     DWORD flags = 0;
-    WORD nFileExtension = 0;    // out: offset of the extension in `file`
+    WORD nFileExtension = 0;  // out: offset of the extension in `file`
     std::string defExt;
 };
 BOOL GetOpenFileName(OPENFILENAME* ofn);

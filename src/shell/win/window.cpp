@@ -31,7 +31,9 @@ constexpr int kCaptionHeight = 20;
 
 const char* kHandleProperty = "kelvariHwnd";
 
-void Tag(QWidget* widget, HWND hwnd) { widget->setProperty(kHandleProperty, int(hwnd)); }
+void Tag(QWidget* widget, HWND hwnd) {
+    widget->setProperty(kHandleProperty, int(hwnd));
+}
 
 QWidget* ClientOf(HWND hwnd) {
     Window* w = Win(hwnd);
@@ -41,7 +43,7 @@ QWidget* ClientOf(HWND hwnd) {
 
 // A top-level window: the menu bar on top and the client area below it.
 class FrameWidget : public QWidget {
-public:
+  public:
     explicit FrameWidget(HWND hwnd) : hwnd_(hwnd) {
         client_ = new QWidget(this);
         Tag(this, hwnd);
@@ -54,7 +56,7 @@ public:
     }
     int menuHeight() const { return bar_ ? MenuBarHeight() : 0; }
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent*) override { layoutChildren(); }
     void closeEvent(QCloseEvent* e) override {
         // The close box is the system menu's Close: the window procedure
@@ -67,7 +69,7 @@ protected:
         QWidget::changeEvent(e);
     }
 
-private:
+  private:
     void layoutChildren() {
         int mh = menuHeight();
         if (bar_) bar_->setGeometry(0, 0, width(), mh);
@@ -81,14 +83,14 @@ private:
 // A child window of a custom class: it shows its backing image and turns
 // mouse input into the platform's messages.
 class ImageWidget : public QWidget {
-public:
+  public:
     explicit ImageWidget(HWND hwnd, QWidget* parent) : QWidget(parent), hwnd_(hwnd) {
         Tag(this, hwnd);
         setMouseTracking(true);
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override {
         Window* w = Win(hwnd_);
         if (!w) return;
@@ -96,13 +98,18 @@ protected:
         p.setRenderHint(QPainter::SmoothPixmapTransform, false);
         p.drawImage(QRect(0, 0, w->image.width(), w->image.height()), w->image);
     }
-    void mousePressEvent(QMouseEvent* e) override { post(e, e->button() == Qt::RightButton ? WM_RBUTTONDOWN : WM_LBUTTONDOWN); }
-    void mouseReleaseEvent(QMouseEvent* e) override { post(e, e->button() == Qt::RightButton ? WM_RBUTTONUP : WM_LBUTTONUP); }
+    void mousePressEvent(QMouseEvent* e) override {
+        post(e, e->button() == Qt::RightButton ? WM_RBUTTONDOWN : WM_LBUTTONDOWN);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        post(e, e->button() == Qt::RightButton ? WM_RBUTTONUP : WM_LBUTTONUP);
+    }
     void mouseMoveEvent(QMouseEvent* e) override { post(e, WM_MOUSEMOVE); }
 
-private:
+  private:
     void post(QMouseEvent* e, UINT message) {
-        if (message != WM_MOUSEMOVE && e->button() != Qt::LeftButton && e->button() != Qt::RightButton) return;
+        if (message != WM_MOUSEMOVE && e->button() != Qt::LeftButton && e->button() != Qt::RightButton)
+            return;
         QPoint pos = e->position().toPoint();
         HWND target = capture ? capture : hwnd_;
         if (target != hwnd_) pos = ClientOf(target)->mapFromGlobal(e->globalPosition().toPoint());
@@ -139,7 +146,9 @@ HWND NewWindow(const Window& w) {
     return 0;
 }
 
-void ForgetWindow(HWND hwnd) { windows.erase(hwnd); }
+void ForgetWindow(HWND hwnd) {
+    windows.erase(hwnd);
+}
 
 HWND FindChild(HWND parent, int id) {
     for (auto& [h, w] : windows)
@@ -173,7 +182,9 @@ void ShowBackingImage(HWND hwnd) {
     if (QWidget* widget = WidgetOf(hwnd)) widget->update();
 }
 
-QWidget* CreateImageWidget(HWND hwnd, QWidget* parent) { return new ImageWidget(hwnd, parent); }
+QWidget* CreateImageWidget(HWND hwnd, QWidget* parent) {
+    return new ImageWidget(hwnd, parent);
+}
 
 BOOL RegisterClass(const WNDCLASS* wc) {
     if (!wc || wc->lpszClassName.empty() || classes.count(wc->lpszClassName)) return FALSE;
@@ -248,7 +259,9 @@ HWND CreateWindow(const std::string& className, const std::string& title, DWORD 
     return hwnd;
 }
 
-BOOL IsWindow(HWND hwnd) { return Win(hwnd) ? TRUE : FALSE; }
+BOOL IsWindow(HWND hwnd) {
+    return Win(hwnd) ? TRUE : FALSE;
+}
 
 BOOL DestroyWindow(HWND hwnd) {
     Window* w = Win(hwnd);
@@ -295,9 +308,7 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
-        case WM_CLOSE:
-            DestroyWindow(hwnd);
-            return 0;
+        case WM_CLOSE: DestroyWindow(hwnd); return 0;
         case WM_SYSCOMMAND:
             if ((wParam & 0xFFF0) == SC_CLOSE) SendMessage(hwnd, WM_CLOSE, 0, 0);
             return 0;
@@ -307,8 +318,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM) {
             EndPaint(hwnd, &ps);
             return 0;
         }
-        default:
-            return 0;
+        default: return 0;
     }
 }
 
@@ -317,16 +327,10 @@ BOOL ShowWindow(HWND hwnd, int cmdShow) {
     if (!widget) return FALSE;
     BOOL wasVisible = widget->isVisible();
     switch (cmdShow) {
-        case SW_HIDE:
-            widget->hide();
-            break;
+        case SW_HIDE: widget->hide(); break;
         case SW_SHOWMINIMIZED:
-        case SW_MINIMIZE:
-            widget->showMinimized();
-            break;
-        case SW_RESTORE:
-            widget->showNormal();
-            break;
+        case SW_MINIMIZE: widget->showMinimized(); break;
+        case SW_RESTORE: widget->showNormal(); break;
         default:
             if (widget->isWindow() && widget->isMinimized())
                 widget->showNormal();
@@ -403,16 +407,11 @@ BOOL MoveWindow(HWND hwnd, int16_t x, int16_t y, int16_t width, int16_t height, 
 int GetSystemMetrics(int index) {
     QScreen* screen = QGuiApplication::primaryScreen();
     switch (index) {
-        case SM_CXSCREEN:
-            return screen ? screen->geometry().width() : 1024;
-        case SM_CYSCREEN:
-            return screen ? screen->geometry().height() : 768;
-        case SM_CYCAPTION:
-            return kCaptionHeight;
-        case SM_CYMENU:
-            return MenuBarHeight();
-        default:
-            return 0;
+        case SM_CXSCREEN: return screen ? screen->geometry().width() : 1024;
+        case SM_CYSCREEN: return screen ? screen->geometry().height() : 768;
+        case SM_CYCAPTION: return kCaptionHeight;
+        case SM_CYMENU: return MenuBarHeight();
+        default: return 0;
     }
 }
 
@@ -421,7 +420,9 @@ HWND GetParent(HWND hwnd) {
     return w ? w->parent : 0;
 }
 
-HWND GetDlgItem(HWND dialog, int id) { return Win(dialog) ? FindChild(dialog, id) : 0; }
+HWND GetDlgItem(HWND dialog, int id) {
+    return Win(dialog) ? FindChild(dialog, id) : 0;
+}
 
 WORD GetWindowWord(HWND hwnd, int index) {
     Window* w = Win(hwnd);
@@ -444,7 +445,9 @@ LONG GetWindowLong(HWND hwnd, int index) {
     return (w && index == DWL_MSGRESULT) ? w->msgResult : 0;
 }
 
-HWND GetFocus() { return HandleOf(QApplication::focusWidget()); }
+HWND GetFocus() {
+    return HandleOf(QApplication::focusWidget());
+}
 
 HWND SetFocus(HWND hwnd) {
     HWND previous = GetFocus();
@@ -456,7 +459,8 @@ HWND SetFocus(HWND hwnd) {
         if (!widget) {
             // The first control that takes the focus.
             QWidget* first = w->widget->nextInFocusChain();
-            while (first && first != w->widget && !(first->focusPolicy() & Qt::TabFocus && first->isEnabled()))
+            while (first && first != w->widget &&
+                   !(first->focusPolicy() & Qt::TabFocus && first->isEnabled()))
                 first = first->nextInFocusChain();
             widget = first != w->widget ? first : nullptr;
         }
@@ -497,9 +501,13 @@ HWND SetCapture(HWND hwnd) {
     return previous;
 }
 
-void ReleaseCapture() { capture = 0; }
+void ReleaseCapture() {
+    capture = 0;
+}
 
-HWND GetCapture() { return capture; }
+HWND GetCapture() {
+    return capture;
+}
 
 void BreakCapture() {
     HWND h = capture;
