@@ -236,16 +236,11 @@ void CreateDialogControls(HWND dialog, const DialogTemplate& tpl) {
                 auto* l = new QLabel(parent);
                 QImage image = ResourceImage(c.resource);
                 if (!image.isNull()) {
-                    if (c.kind == ControlKind::Icon) {
-                        l->setPixmap(QPixmap::fromImage(image));
-                        cx = image.width();
-                        cy = image.height();
-                    } else {
-                        // A picture fills its control, so that it stays inside the
-                        // frame drawn around it.
-                        l->setPixmap(QPixmap::fromImage(
-                            image.scaled(cx, cy, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-                    }
+                    // A picture or icon fills its control, so that it stays inside
+                    // the frame drawn around it and clear of its neighbours.
+                    if (image.width() > cx || image.height() > cy)
+                        image = image.scaled(cx, cy, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+                    l->setPixmap(QPixmap::fromImage(image));
                 }
                 l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
                 l->setAttribute(Qt::WA_TransparentForMouseEvents);
