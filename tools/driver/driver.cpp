@@ -275,7 +275,7 @@ struct Driver {
         std::cout << "checks=";
         int items[] = {CM_LOOP, 200, 201, 202, 203, 204, 205, 206};
         for (size_t i = 0; i < std::size(items); ++i)
-            std::cout << (i ? " " : "") << items[i] << ":"
+            std::cout << (i ? "," : "") << items[i] << ":"
                       << ((GetMenuState(ed.hMenu, items[i], MF_BYCOMMAND) & MF_CHECKED) ? 1 : 0);
         std::cout << "\n";
         std::cout << "loopbox=" << IsDlgButtonChecked(ed.hPanel, CM_LOOP) << "\n";
