@@ -8,6 +8,7 @@
 
 #include "core/editor_state.h"
 #include "memory/sample_memory.h"
+#include "shell/shell.h"
 #include "shell/win/winapi.h"
 #include "shell/win/winapi_test.h"
 #include "view/view.h"
@@ -60,12 +61,7 @@ int main(int argc, char** argv) {
     RegisterSampleClass(0);
     HWND parent = CreateWindow("BenchParent", "bench", WS_OVERLAPPED, 0, 0, 400, 200, 0, 0, 0);
     CreateWindow("SampleClass", "", WS_CHILD | WS_VISIBLE, 10, 10, 370, 143, parent, HMENU(700), 0);
-    ed.penWave = CreatePen(PS_SOLID, 1, RGB(0, 255, 0));
-    ed.penCenterLine = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
-    ed.penEndLine = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
-    ed.penCursor = HPEN(GetStockObject(WHITE_PEN));
-    ed.brushEmpty = HBRUSH(GetStockObject(BLACK_BRUSH));
-    ed.brushSelection = HBRUSH(GetStockObject(GRAY_BRUSH));
+    CreateDrawingObjects();
     ed.drawMode = MirroredLines;
 
     const uint32_t second = 22050, hour = 22050u * 3600u;

@@ -13,13 +13,18 @@
 #include "shell/shell.h"
 #include "shell/win/winapi_test.h"
 
+// A fresh start: no windows, initial state, no memory caps.
+inline void ResetForTest() {
+    ResetWindowing();
+    ResetEditorState();
+    SetGlobalMemoryLimit(0);
+    SetFreeSpaceForTest(0);
+}
+
 class EditorTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ResetWindowing();
-        ResetEditorState();
-        SetGlobalMemoryLimit(0);
-        SetFreeSpaceForTest(0);
+        ResetForTest();
         SetScriptedDevice(true);
         SetScriptedCaps(0xFFF, 0xFFF);
         ASSERT_TRUE(StartEditor(SW_SHOW));
@@ -45,11 +50,6 @@ class EditorTest : public ::testing::Test {
 // Only the windowing layer, no editor windows.
 class LayerTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        ResetWindowing();
-        ResetEditorState();
-        SetGlobalMemoryLimit(0);
-        SetFreeSpaceForTest(0);
-    }
+    void SetUp() override { ResetForTest(); }
     void TearDown() override { ResetWindowing(); }
 };

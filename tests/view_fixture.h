@@ -10,6 +10,7 @@
 
 #include "core/editor_state.h"
 #include "memory/sample_memory.h"
+#include "shell/shell.h"
 #include "shell/win/winapi.h"
 #include "shell/win/winapi_test.h"
 #include "view/view.h"
@@ -80,12 +81,7 @@ class ViewFixture : public testing::Test {
             CreateWindow("SampleClass", "", WS_CHILD | WS_VISIBLE, 10, 10, 370, 143, parent, HMENU(700), 0);
         ASSERT_NE(view, 0);
 
-        ed.penWave = CreatePen(PS_SOLID, 1, RGB(0, 255, 0));
-        ed.penCenterLine = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
-        ed.penEndLine = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
-        ed.penCursor = HPEN(GetStockObject(WHITE_PEN));
-        ed.brushEmpty = HBRUSH(GetStockObject(BLACK_BRUSH));
-        ed.brushSelection = HBRUSH(GetStockObject(GRAY_BRUSH));
+        CreateDrawingObjects();
     }
 
     void TearDown() override {

@@ -10,6 +10,8 @@ LRESULT PARENT_WINPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void OnMainClose(HWND hwnd);
 void OnMainDestroy(HWND hwnd);
 BOOL InitPanel(HWND panel);
+// The view's pens and brushes, as the panel's initialisation makes them.
+void CreateDrawingObjects();
 BOOL KELVARI_OLDDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL ABOUT_OLDDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 void ShowAboutBox(HWND owner);

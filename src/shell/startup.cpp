@@ -57,6 +57,15 @@ void CenterWindow(HWND hwnd) {
     MoveWindow(hwnd, int16_t(cx - w / 2), int16_t(cy - h / 2), w, h, FALSE);
 }
 
+void CreateDrawingObjects() {
+    ed.penCenterLine = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+    ed.penWave = CreatePen(PS_SOLID, 1, RGB(0, 255, 0));
+    ed.penEndLine = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+    ed.penCursor = GetStockObject(WHITE_PEN);
+    ed.brushEmpty = GetStockObject(BLACK_BRUSH);
+    ed.brushSelection = GetStockObject(GRAY_BRUSH);
+}
+
 BOOL InitPanel(HWND panel) {
     HWND main = GetParent(panel);
     RECT r;
@@ -70,12 +79,7 @@ BOOL InitPanel(HWND panel) {
     CheckMenuItem(ed.hMenu, CM_PASTE_INSERT, MF_BYCOMMAND | MF_CHECKED);
     CheckMenuItem(ed.hMenu, CM_LOOP, MF_BYCOMMAND | MF_UNCHECKED);
 
-    ed.penCenterLine = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
-    ed.penWave = CreatePen(PS_SOLID, 1, RGB(0, 255, 0));
-    ed.penEndLine = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
-    ed.penCursor = GetStockObject(WHITE_PEN);
-    ed.brushEmpty = GetStockObject(BLACK_BRUSH);
-    ed.brushSelection = GetStockObject(GRAY_BRUSH);
+    CreateDrawingObjects();
 
     ed.hRateScroll = GetDlgItem(panel, ID_RATESCROLL);
     SetScrollRange(ed.hRateScroll, SB_CTL, 500, 4410, FALSE);
