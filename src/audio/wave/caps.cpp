@@ -34,7 +34,16 @@ bool SdlDeviceThere(bool capture) {
 
 DWORD FormatsOf(bool capture) {
     if (scripted) return capture ? scriptedIn : scriptedOut;
-    return SdlDeviceThere(capture) ? kAllFormats : 0;
+    // Asked once per SDL session: the count and the capabilities queries
+    // would otherwise each open the default device.
+    static unsigned askedIn[2] = {~0u, ~0u};
+    static bool there[2] = {false, false};
+    int d = capture ? 1 : 0;
+    if (askedIn[d] != SdlAudioSession()) {
+        there[d] = SdlDeviceThere(capture);
+        askedIn[d] = SdlAudioSession();
+    }
+    return there[d] ? kAllFormats : 0;
 }
 }  // namespace
 

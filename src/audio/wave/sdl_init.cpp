@@ -5,6 +5,11 @@
 
 namespace {
 bool tried = false, ok = false;
+unsigned session = 0;
+}  // namespace
+
+unsigned SdlAudioSession() {
+    return session;
 }
 
 bool EnsureSdlAudio() {
@@ -19,4 +24,5 @@ bool EnsureSdlAudio() {
 void RestartSdlAudio() {
     if (tried && ok) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     tried = ok = false;
+    ++session;
 }

@@ -3,6 +3,9 @@
 
 // Initialises SDL's audio subsystem once; false when it cannot start.
 bool EnsureSdlAudio();
+// Counts the restarts of SDL's audio subsystem, so that what was learnt of
+// its devices is asked again after one.
+unsigned SdlAudioSession();
 
 #include "audio/wave/mmsystem.h"
 
