@@ -113,8 +113,8 @@ void OnMainDestroy(HWND) {
     ShutdownAudio();
     // A block left over from a failed open is freed too, not only a loaded
     // sample's.
-    if (ed.haveSample || ed.hSample) FreeSample();
-    if (ed.haveClipboard || ed.hClipboard) FreeClipboard();
+    if (ed.hSample) FreeSample();
+    if (ed.hClipboard) FreeClipboard();
     DeleteObject(ed.penCenterLine);
     DeleteObject(ed.penEndLine);
     DeleteObject(ed.penWave);
