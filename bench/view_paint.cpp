@@ -32,8 +32,8 @@ bool Load(uint32_t frames) {
     // A tone that fills the lanes, so every column draws a real stroke.
     for (uint32_t f = 0; f < frames; ++f) {
         uint16_t v = uint16_t((f * 977u) & 0xFFFF);
-        sampleWords[2 * f] = v;
-        sampleWords[2 * f + 1] = uint16_t(~v);
+        sampleWords[2 * f] = SampleWord(v);
+        sampleWords[2 * f + 1] = SampleWord(~v);
     }
     ed.haveSample = 1;
     ResetSelection();

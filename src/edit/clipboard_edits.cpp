@@ -42,7 +42,7 @@ uint16_t ClipValue(uint32_t frame, uint16_t channel) {
     const unsigned wide = std::max(clipBits, ed.bitsPerSample);
     auto read = [&](unsigned c) -> uint32_t {
         size_t index = size_t(frame) * clipChannels + c;
-        uint32_t v = clipBits == 8 ? clipBytes[index] : uint32_t(clipWords[index] ^ 0x8000u);
+        uint32_t v = clipBits == 8 ? clipBytes[index] : uint32_t(uint16_t(clipWords[index]) ^ 0x8000u);
         return clipBits < wide ? v << 8 : v;
     };
     uint32_t v;

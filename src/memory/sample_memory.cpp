@@ -5,10 +5,10 @@
 #include "core/messages.h"
 
 uint8_t* sampleBytes = nullptr;
-uint16_t* sampleWords = nullptr;
+SampleWord* sampleWords = nullptr;
 void* sampleData = nullptr;
 uint8_t* clipBytes = nullptr;
-uint16_t* clipWords = nullptr;
+SampleWord* clipWords = nullptr;
 
 namespace {
 
@@ -34,7 +34,7 @@ int AllocSample(uint32_t size) {
 void LockSample() {
     void* p = GlobalLock(ed.hSample);
     sampleBytes = static_cast<uint8_t*>(p);
-    sampleWords = static_cast<uint16_t*>(p);
+    sampleWords = static_cast<SampleWord*>(p);
     sampleData = p;
 }
 
@@ -53,7 +53,7 @@ int AllocClipboard(uint32_t size) {
 void LockClipboard() {
     void* p = GlobalLock(ed.hClipboard);
     clipBytes = static_cast<uint8_t*>(p);
-    clipWords = static_cast<uint16_t*>(p);
+    clipWords = static_cast<SampleWord*>(p);
 }
 
 void UnlockClipboard() {
