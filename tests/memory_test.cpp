@@ -1,5 +1,6 @@
 // The sample and clipboard blocks and the value accessors.
 #include <cstring>
+#include <vector>
 
 #include "core/messages.h"
 #include "editor_fixture.h"
@@ -77,6 +78,60 @@ TEST_F(MemoryTest, StereoAndLargeOffsetsAddressTheRightBytes) {
     std::memcpy(&stored, sampleBytes + last * 4 + 2, 2);
     EXPECT_EQ(stored, 0xEEEE ^ 0x8000);
     UnlockSample();
+}
+
+// Whole passes as the editor's value loops run them, which the optimiser
+// vectorises: every value must match one computed from the stored bytes. An
+// odd frame count leaves a tail after the vector part. The last pass reads
+// one layout and writes another, setting the format between the calls.
+TEST_F(MemoryTest, WholePassesMatchTheStoredBytesInEveryLayout) {
+    SetTestMode(true);
+    const uint32_t frames = 4099;
+    ASSERT_TRUE(AllocSample(frames * 4));
+    ASSERT_TRUE(AllocClipboard(frames * 4));
+    LockSample();
+    LockClipboard();
+    std::vector<uint8_t> before(frames * 4);
+    for (size_t i = 0; i < before.size(); ++i) before[i] = uint8_t(i * 37 + (i >> 8));
+    auto stored = [](const uint8_t* p, uint16_t bits, size_t index) -> uint16_t {
+        return bits == 8 ? p[index] : uint16_t(p[2 * index] | p[2 * index + 1] << 8);
+    };
+    const uint16_t layouts[4][2] = {{1, 8}, {2, 8}, {1, 16}, {2, 16}};
+    for (const auto& l : layouts) {
+        const uint16_t channels = l[0], bits = l[1];
+        Format(channels, bits);
+        std::memcpy(sampleBytes, before.data(), before.size());
+        std::memcpy(clipBytes, before.data(), before.size());
+        for (uint32_t f = 0; f < frames; ++f)
+            for (uint16_t c = 0; c < channels; ++c)
+                PutSample(f, c, uint16_t((uint32_t(GetSample(f, c)) + GetClipSample(f, c) / 3) / 2));
+        const uint16_t flip = bits == 8 ? 0 : 0x8000;
+        for (uint32_t f = 0; f < frames; ++f)
+            for (uint16_t c = 0; c < channels; ++c) {
+                size_t index = size_t(f) * channels + c;
+                uint16_t v = stored(before.data(), bits, index) ^ flip;
+                uint16_t expect = uint16_t(((uint32_t(v) + v / 3) / 2) ^ flip);
+                if (bits == 8) expect &= 0xFF;
+                ASSERT_EQ(stored(sampleBytes, bits, index), expect)
+                    << channels << " channels, " << bits << " bits, frame " << f << ", channel " << c;
+            }
+    }
+
+    // Stereo 16-bit read, mono 16-bit written in place ahead of the reads.
+    std::memcpy(sampleBytes, before.data(), before.size());
+    for (uint32_t f = 0; f < frames; ++f) {
+        Format(2, 16);
+        uint32_t sum = uint32_t(GetSample(f, 0)) + GetSample(f, 1);
+        Format(1, 16);
+        PutSample(f, 0, uint16_t(sum / 2));
+    }
+    for (uint32_t f = 0; f < frames; ++f) {
+        uint32_t sum =
+            (stored(before.data(), 16, 2 * f) ^ 0x8000u) + (stored(before.data(), 16, 2 * f + 1) ^ 0x8000u);
+        ASSERT_EQ(stored(sampleBytes, 16, f), uint16_t((sum / 2) ^ 0x8000u)) << "frame " << f;
+    }
+    UnlockSample();
+    UnlockClipboard();
 }
 
 TEST_F(MemoryTest, ClipboardReadsWithTheCurrentLayout) {
