@@ -1,5 +1,5 @@
-// Value accessors against memcpy: a GetSample/PutSample pass over a 256 MiB
-// stereo 16-bit block, beside a plain memcpy of the same bytes, in one run.
+// Value accessors against memcpy: GetSample/PutSample passes over a 256 MiB
+// block in each layout, beside a plain memcpy of the same bytes, in one run.
 // Also shows that growing a 1 GiB block to 2 GiB keeps its address.
 #include <chrono>
 #include <cstdio>
@@ -15,35 +15,82 @@ double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_cloc
 }
 }  // namespace
 
-int main() {
-    SetTestMode(true);
-    const uint32_t bytes = 256u << 20;
-    ed.channels = 2;
-    ed.bitsPerSample = 16;
-    ed.frameBytes = 4;
-    ed.dataBytes = bytes;
-    ed.frameCount = bytes / 4;
-    if (!AllocSample(bytes)) return 1;
-    LockSample();
-    std::vector<uint8_t> source(bytes), target(bytes);
-    for (uint32_t i = 0; i < bytes; i += 4096) source[i] = uint8_t(i), target[i] = 1;
-    std::memcpy(sampleBytes, source.data(), bytes);
-
+// Best of five passes of `pass` over the whole sample, against the best of
+// five memcpys of the same bytes, interleaved so both see the same machine.
+template <class Pass>
+double Ratio(std::vector<uint8_t>& source, std::vector<uint8_t>& target, Pass pass) {
     double best[2] = {1e9, 1e9};
     for (int round = 0; round < 5; ++round) {
         auto t0 = std::chrono::steady_clock::now();
-        std::memcpy(target.data(), source.data(), bytes);
+        std::memcpy(target.data(), source.data(), ed.dataBytes);
         auto t1 = std::chrono::steady_clock::now();
-        const uint32_t frames = ed.frameCount;
-        for (uint32_t f = 0; f < frames; ++f)
-            for (uint16_t c = 0; c < 2; ++c) PutSample(f, c, uint16_t(GetSample(f, c) + 1));
+        pass();
         auto t2 = std::chrono::steady_clock::now();
         best[0] = std::min(best[0], Seconds(t0, t1));
         best[1] = std::min(best[1], Seconds(t1, t2));
     }
-    std::printf("memcpy 256 MiB:                 %.1f ms\n", best[0] * 1e3);
-    std::printf("GetSample/PutSample pass:       %.1f ms\n", best[1] * 1e3);
-    std::printf("ratio accessors / memcpy:       %.2f\n", best[1] / best[0]);
+    return best[1] / best[0];
+}
+
+template <uint16_t kChannels>
+void Increment() {
+    const uint32_t frames = ed.frameCount;
+    for (uint32_t f = 0; f < frames; ++f)
+        for (uint16_t c = 0; c < kChannels; ++c) PutSample(f, c, uint16_t(GetSample(f, c) + 1));
+}
+
+void SetLayout(uint16_t channels, uint16_t bits, uint32_t bytes) {
+    ed.channels = channels;
+    ed.bitsPerSample = bits;
+    ed.frameBytes = uint16_t(channels * bits / 8);
+    ed.dataBytes = bytes;
+    ed.frameCount = bytes / ed.frameBytes;
+}
+
+int main() {
+    SetTestMode(true);
+    const uint32_t bytes = 256u << 20;
+    if (!AllocSample(bytes) || !AllocClipboard(bytes)) return 1;
+    LockSample();
+    LockClipboard();
+    std::vector<uint8_t> source(bytes), target(bytes);
+    for (uint32_t i = 0; i < bytes; i += 4096) source[i] = uint8_t(i), target[i] = 1;
+    std::memcpy(sampleBytes, source.data(), bytes);
+    std::memcpy(clipBytes, source.data(), bytes);
+
+    // The pass the accessors are measured by: read, change and write back
+    // every value of 256 MiB of stereo 16-bit data.
+    std::printf("GetSample/PutSample pass over 256 MiB, time / memcpy of the same bytes:\n");
+    SetLayout(2, 16, bytes);
+    std::printf("  stereo 16-bit:                          %.2f\n", Ratio(source, target, Increment<2>));
+
+    // The other layouts, each with its channel count known to the loop, as a
+    // caller that handles mono and stereo apart writes it.
+    SetLayout(1, 16, bytes);
+    std::printf("  mono 16-bit:                            %.2f\n", Ratio(source, target, Increment<1>));
+    SetLayout(2, 8, bytes);
+    std::printf("  stereo 8-bit:                           %.2f\n", Ratio(source, target, Increment<2>));
+    SetLayout(1, 8, bytes);
+    std::printf("  mono 8-bit:                             %.2f\n", Ratio(source, target, Increment<1>));
+
+    // A mix of the clipboard into the sample, value by value.
+    SetLayout(2, 16, bytes);
+    auto mix = [] {
+        const uint32_t frames = ed.frameCount;
+        for (uint32_t f = 0; f < frames; ++f)
+            for (uint16_t c = 0; c < 2; ++c)
+                PutSample(f, c, uint16_t((uint32_t(GetSample(f, c)) + GetClipSample(f, c)) / 2));
+    };
+    std::printf("  mix with GetClipSample, stereo 16-bit:  %.2f\n", Ratio(source, target, mix));
+
+    // The channel loop bounded by `channels` itself: GCC vectorises that
+    // short inner loop instead of the frames, so the pass runs scalar.
+    auto anyChannels = [] {
+        const uint32_t frames = ed.frameCount;
+        for (uint32_t f = 0; f < frames; ++f)
+            for (uint16_t c = 0; c < ed.channels; ++c) PutSample(f, c, uint16_t(GetSample(f, c) + 1));
+    };
+    std::printf("  stereo 16-bit, loop to ed.channels:     %.2f\n", Ratio(source, target, anyChannels));
 
     // Growth without a copy: a 1 GiB block grown to 2 GiB keeps its address.
     uint8_t* before = nullptr;
