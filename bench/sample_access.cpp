@@ -13,7 +13,6 @@ namespace {
 double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
     return std::chrono::duration<double>(b - a).count();
 }
-}  // namespace
 
 // Best of five passes of `pass` over the whole sample, against the best of
 // five memcpys of the same bytes, interleaved so both see the same machine.
@@ -46,6 +45,7 @@ void SetLayout(uint16_t channels, uint16_t bits, uint32_t bytes) {
     ed.dataBytes = bytes;
     ed.frameCount = bytes / ed.frameBytes;
 }
+}  // namespace
 
 int main() {
     SetTestMode(true);
