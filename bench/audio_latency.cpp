@@ -16,10 +16,11 @@
 #include <thread>
 #include <vector>
 
-#include "audio/wave/mmsystem.h"
-#include "audio/wave/wave_test.h"
-#include "shell/win/winapi.h"
-#include "shell/win/winapi_test.h"
+#include "shell/program.h"
+#include "platform/wave/mmsystem.h"
+#include "platform/wave/wave_test.h"
+#include "platform/win/winapi.h"
+#include "platform/win/winapi_test.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -129,7 +130,7 @@ int main(int argc, char** argv) {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
     setenv("SDL_DISKAUDIOFILEIN", in.c_str(), 1);
-    InitWindowing(&argc, argv);
+    StartPlatform(&argc, argv);
     SetTestMode(true);
     SetScriptedDevice(false);
     RestartSdlAudio();

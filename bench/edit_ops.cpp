@@ -21,12 +21,13 @@
 #include <string>
 #include <vector>
 
+#include "shell/program.h"
 #include "core/editor_state.h"
 #include "edit/edits.h"
 #include "files/file_commands.h"
 #include "files/file_io.h"
 #include "memory/sample_memory.h"
-#include "shell/win/winapi_test.h"
+#include "platform/win/winapi_test.h"
 
 extern char** environ;
 
@@ -286,7 +287,7 @@ int main(int argc, char** argv) {
     }
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--quick") == 0) scaleShift = 4;
-    InitWindowing(&argc, argv);
+    StartPlatform(&argc, argv);
     SetTestMode(true);
     // sox does not flush what it writes, so neither does the editor's save
     // here: both rows time the same work.

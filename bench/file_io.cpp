@@ -1,6 +1,7 @@
 // Opening and saving a 512 MiB WAV file through the editor's reader and
 // writer, against a plain read() into a freshly allocated buffer and a plain
 // write() of the same bytes, in one run. Prints the ratios.
+#include "shell/program.h"
 #include "files/file_io.h"
 
 #include <fcntl.h>
@@ -17,12 +18,12 @@
 #include <string>
 
 #include "audio/device_caps.h"
-#include "audio/wave/wave_test.h"
+#include "platform/wave/wave_test.h"
 #include "core/editor_state.h"
 #include "files/file_commands.h"
 #include "files/wav_format.h"
 #include "memory/sample_memory.h"
-#include "shell/win/winapi_test.h"
+#include "platform/win/winapi_test.h"
 
 namespace {
 constexpr uint32_t kDataBytes = 512u << 20;
@@ -111,7 +112,7 @@ double EditorSave(const std::string& path, bool sync) {
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    InitWindowing(&argc, argv);
+    StartPlatform(&argc, argv);
     SetTestMode(true);
     SetScriptedDevice(true);
     SetScriptedCaps(0xFFF, 0xFFF);

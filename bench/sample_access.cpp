@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "memory/sample_memory.h"
-#include "shell/win/winapi_test.h"
+#include "platform/win/winapi_test.h"
 
 namespace {
 double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {

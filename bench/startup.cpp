@@ -16,10 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "audio/wave/wave_test.h"
+#include "shell/program.h"
+#include "platform/wave/wave_test.h"
 #include "core/editor_state.h"
 #include "shell/shell.h"
-#include "shell/win/winapi_test.h"
+#include "platform/win/winapi_test.h"
 
 QWidget* WidgetOf(HWND hwnd);
 
@@ -43,7 +44,7 @@ int RunMinimal(int argc, char** argv) {
 }
 
 int RunEditor(int argc, char** argv) {
-    InitWindowing(&argc, argv);
+    StartPlatform(&argc, argv);
     if (!StartEditor(SW_SHOWNORMAL)) return 1;
     WaitExposed(WidgetOf(ed.hMainWnd));
     return 0;

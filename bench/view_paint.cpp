@@ -6,11 +6,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "shell/program.h"
 #include "core/editor_state.h"
 #include "memory/sample_memory.h"
 #include "shell/shell.h"
-#include "shell/win/winapi.h"
-#include "shell/win/winapi_test.h"
+#include "platform/win/winapi.h"
+#include "platform/win/winapi_test.h"
 #include "view/view.h"
 
 namespace {
@@ -52,7 +53,7 @@ double TimePaints(int paints) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    InitWindowing(&argc, argv);
+    StartPlatform(&argc, argv);
     SetTestMode(true);
     WNDCLASS wc;
     wc.lpfnWndProc = ParentProc;

@@ -1,5 +1,6 @@
 // Writes each input into an in-memory file and reads it with ReadSampleFile,
 // with the responders on, then checks what a successful read promises.
+#include "shell/program.h"
 #include "fuzz_reader.h"
 
 #include <sys/mman.h>
@@ -10,10 +11,10 @@
 #include <string>
 
 #include "audio/device_caps.h"
-#include "audio/wave/wave_test.h"
+#include "platform/wave/wave_test.h"
 #include "files/file_commands.h"
 #include "memory/sample_memory.h"
-#include "shell/win/winapi_test.h"
+#include "platform/win/winapi_test.h"
 
 namespace {
 int fileFd = -1;
@@ -29,7 +30,7 @@ void FuzzInit() {
     static int argc = 1;
     static char name[] = "fuzz";
     static char* argv[] = {name, nullptr};
-    InitWindowing(&argc, argv);
+    StartPlatform(&argc, argv);
     SetTestMode(true);
     SetScriptedDevice(true);
     SetScriptedCaps(0xFFF, 0xFFF);

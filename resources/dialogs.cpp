@@ -1,7 +1,7 @@
 // Menu 500 and dialogs 1000, 2000 and 3000.
 #include "resources/resource.h"
 #include "resources/templates.h"
-#include "shell/win/winapi.h"
+#include "platform/win/winapi.h"
 
 namespace {
 

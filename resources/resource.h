@@ -1,6 +1,8 @@
 // Resource and command numbers shared by the code and the resources.
 #pragma once
 
+#include "platform/win/module.h"
+
 // Menu, dialogs, icon and logo
 constexpr int MENU_MAIN = 500;
 constexpr int ICON_MAIN = 600;
@@ -9,9 +11,9 @@ constexpr int DLG_ABOUT = 2000;
 constexpr int DLG_RECORD = 3000;
 constexpr int BMP_LOGO = 1900;
 // Bitmap faces of a bitmap button with number n.
-constexpr int BMP_FACE_NORMAL = 1000;
-constexpr int BMP_FACE_PRESSED = 3000;
-constexpr int BMP_FACE_FOCUSED = 5000;
+constexpr int BMP_FACE_NORMAL = BITMAP_FACE_NORMAL;
+constexpr int BMP_FACE_PRESSED = BITMAP_FACE_PRESSED;
+constexpr int BMP_FACE_FOCUSED = BITMAP_FACE_FOCUSED;
 
 // Commands of the menu and the panel
 constexpr int CM_OPEN = 100;

@@ -8,8 +8,8 @@
 
 #include "audio/playback.h"
 #include "audio/recording.h"
-#include "audio/wave/mmsystem.h"
-#include "audio/wave/wave_test.h"
+#include "platform/wave/mmsystem.h"
+#include "platform/wave/wave_test.h"
 #include "editor_fixture.h"
 #include "memory/sample_memory.h"
 #include "resources/resource.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <set>
 
-#include "audio/wave/wave_internal.h"
+#include "platform/wave/wave_internal.h"
 #include "audio_support.h"
 
 using namespace audio_test;

@@ -12,10 +12,11 @@
 #include <thread>
 #include <vector>
 
-#include "audio/wave/mmsystem.h"
-#include "audio/wave/wave_test.h"
-#include "shell/win/winapi.h"
-#include "shell/win/winapi_test.h"
+#include "shell/program.h"
+#include "platform/wave/mmsystem.h"
+#include "platform/wave/wave_test.h"
+#include "platform/win/winapi.h"
+#include "platform/win/winapi_test.h"
 
 namespace audio_test {
 
@@ -23,7 +24,7 @@ inline void StartWindowing() {
     static int argc = 1;
     static char name[] = "kelvari_tests";
     static char* argv[] = {name, nullptr};
-    InitWindowing(&argc, argv);
+    StartPlatform(&argc, argv);
 }
 
 // A fresh layer with one plain window, to which notices can be posted.

@@ -10,7 +10,7 @@
 
 #include "core/editor_state.h"
 #include "memory/sample_memory.h"
-#include "shell/win/winapi_test.h"
+#include "platform/win/winapi_test.h"
 
 using Bytes = std::vector<uint8_t>;
 

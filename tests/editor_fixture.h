@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "audio/wave/wave_test.h"
+#include "platform/wave/wave_test.h"
 #include "core/editor_state.h"
 #include "shell/shell.h"
-#include "shell/win/winapi_test.h"
+#include "platform/win/winapi_test.h"
 
 // A fresh start: no windows, initial state, no memory caps.
 inline void ResetForTest() {

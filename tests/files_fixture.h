@@ -14,14 +14,15 @@
 #include <string>
 #include <vector>
 
+#include "shell/program.h"
 #include "audio/device_caps.h"
-#include "audio/wave/wave_test.h"
+#include "platform/wave/wave_test.h"
 #include "core/editor_state.h"
 #include "core/messages.h"
 #include "files/file_commands.h"
 #include "files/file_io.h"
 #include "memory/sample_memory.h"
-#include "shell/win/winapi_test.h"
+#include "platform/win/winapi_test.h"
 
 using Bytes = std::vector<uint8_t>;
 
@@ -95,7 +96,7 @@ class FilesFixture : public ::testing::Test {
         static int argc = 1;
         static char name[] = "kelvari_tests";
         static char* argv[] = {name, nullptr};
-        InitWindowing(&argc, argv);
+        StartPlatform(&argc, argv);
         ResetEditorState();
         SetTestMode(true);
         SetScriptedDevice(true);

@@ -7,8 +7,9 @@
 
 #include <string>
 
-#include "audio/wave/wave_test.h"
-#include "shell/win/winapi_test.h"
+#include "shell/program.h"
+#include "platform/wave/wave_test.h"
+#include "platform/win/winapi_test.h"
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
@@ -21,7 +22,7 @@ int main(int argc, char** argv) {
         mkdir(dir.c_str(), 0700);
         setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
     }
-    InitWindowing(&argc, argv);
+    StartPlatform(&argc, argv);
     SetTestMode(true);
     SetScriptedDevice(true);
     return RUN_ALL_TESTS();

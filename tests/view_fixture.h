@@ -8,11 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "shell/program.h"
 #include "core/editor_state.h"
 #include "memory/sample_memory.h"
 #include "shell/shell.h"
-#include "shell/win/winapi.h"
-#include "shell/win/winapi_test.h"
+#include "platform/win/winapi.h"
+#include "platform/win/winapi_test.h"
 #include "view/view.h"
 
 namespace viewtest {
@@ -63,7 +64,7 @@ class ViewFixture : public testing::Test {
         static int argc = 1;
         static char name[] = "kelvari_tests";
         static char* argv[] = {name, nullptr};
-        InitWindowing(&argc, argv);
+        StartPlatform(&argc, argv);
         SetTestMode(true);
         ResetWindowing();
         ResetEditorState();

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "shell/win/win_internal.h"
+#include "platform/win/win_internal.h"
 
 namespace {
 

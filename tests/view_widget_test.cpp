@@ -7,7 +7,7 @@
 
 #include "editor_fixture.h"
 #include "resources/resource.h"
-#include "shell/win/win_internal.h"
+#include "platform/win/win_internal.h"
 #include "view_fixture.h"
 
 namespace viewtest {

@@ -2,7 +2,7 @@
 // rate per format kind, and whether the current sample can be played.
 #include "audio/device_caps.h"
 
-#include "audio/wave/mmsystem.h"
+#include "platform/wave/mmsystem.h"
 #include "core/editor_state.h"
 #include "core/message_boxes.h"
 #include "core/messages.h"

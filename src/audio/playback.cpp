@@ -3,7 +3,7 @@
 #include "audio/playback.h"
 
 #include "audio/recording.h"
-#include "audio/wave/mmsystem.h"
+#include "platform/wave/mmsystem.h"
 #include "core/editor_state.h"
 #include "core/message_boxes.h"
 #include "memory/sample_memory.h"

@@ -7,7 +7,7 @@
 
 #include "audio/device_caps.h"
 #include "audio/playback.h"
-#include "audio/wave/mmsystem.h"
+#include "platform/wave/mmsystem.h"
 #include "core/editor_state.h"
 #include "core/message_boxes.h"
 #include "files/file_commands.h"

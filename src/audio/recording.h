@@ -1,7 +1,7 @@
 // Recording a new sample from the sound input, and the Record dialog.
 #pragma once
 
-#include "shell/win/winapi.h"
+#include "platform/win/winapi.h"
 
 void StartRecording();
 int RecordDialog(HWND parent);

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "audio/wave/mmsystem.h"
-#include "shell/win/winapi.h"
+#include "platform/wave/mmsystem.h"
+#include "platform/win/winapi.h"
 
 enum FileType : uint16_t { Wav = 0, VocPlain = 1, VocExtended = 2 };
 enum DrawMode : uint16_t { ConnectedLines = 0, VerticalLines = 1, MirroredLines = 2, Dots = 3 };

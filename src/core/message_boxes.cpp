@@ -2,7 +2,7 @@
 #include "core/message_boxes.h"
 
 #include "core/messages.h"
-#include "shell/win/winapi.h"
+#include "platform/win/winapi.h"
 
 int ShowError(const std::string& text) {
     return MessageBox(GetFocus(), text, msg::kErrorTitle, MB_OK | MB_ICONEXCLAMATION);

@@ -1,7 +1,7 @@
 // The hourglass while an edit works and the arrow afterwards.
 #pragma once
 
-#include "shell/win/winapi.h"
+#include "platform/win/winapi.h"
 
 inline void ShowHourglass() {
     SetCursor(LoadCursor(0, IDC_WAIT));

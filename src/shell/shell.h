@@ -1,7 +1,7 @@
 // The entry point, the main window, the panel and the About box.
 #pragma once
 
-#include "shell/win/winapi.h"
+#include "platform/win/winapi.h"
 
 int WinMain(HINSTANCE instance, HINSTANCE previous, const char* cmdLine, int cmdShow);
 BOOL RegisterMainClass(HINSTANCE instance);

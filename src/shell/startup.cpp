@@ -8,7 +8,7 @@
 #include "memory/sample_memory.h"
 #include "resources/resource.h"
 #include "shell/shell.h"
-#include "shell/win/winapi_test.h"
+#include "platform/win/winapi_test.h"
 #include "view/view.h"
 
 namespace {

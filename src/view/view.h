@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "shell/win/winapi.h"
+#include "platform/win/winapi.h"
 
 LRESULT SAMPLE_WINPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL RegisterSampleClass(HINSTANCE instance);

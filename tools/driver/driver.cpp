@@ -14,11 +14,12 @@
 #include <thread>
 #include <vector>
 
-#include "audio/wave/wave_test.h"
+#include "shell/program.h"
+#include "platform/wave/wave_test.h"
 #include "core/editor_state.h"
 #include "resources/resource.h"
 #include "shell/shell.h"
-#include "shell/win/winapi_test.h"
+#include "platform/win/winapi_test.h"
 
 namespace {
 
@@ -478,7 +479,7 @@ int main(int argc, char** argv) {
     // Headless: the driver never shows a window to anybody.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    InitWindowing(&argc, argv);
+    StartPlatform(&argc, argv);
     SetTestMode(true);
     SetScriptedDevice(true);
     Driver driver;

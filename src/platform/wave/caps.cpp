@@ -1,0 +1,90 @@
+// Capability queries. SDL converts every one of the twelve standard formats,
+// so a device that SDL offers supports all of them; no device, none.
+#include <SDL.h>
+
+#include <cstring>
+
+#include "platform/wave/wave_internal.h"
+#include "platform/wave/wave_streams.h"
+#include "platform/wave/wave_test.h"
+
+namespace {
+constexpr DWORD kAllFormats = 0xFFF;
+bool scripted = false;
+DWORD scriptedOut = kAllFormats;
+DWORD scriptedIn = kAllFormats;
+
+// A device is there when SDL lists one or, failing that, when its default
+// device opens: some backends fill their list only after start-up, and some
+// leave out devices (a sound server's monitor) that the default still names.
+bool SdlDeviceThere(bool capture) {
+    if (!EnsureSdlAudio()) return false;
+    if (SDL_GetNumAudioDevices(capture ? 1 : 0) > 0) return true;
+    SDL_AudioSpec want;
+    SDL_zero(want);
+    want.freq = 11025;
+    want.format = AUDIO_U8;
+    want.channels = 1;
+    want.samples = 512;
+    SDL_AudioDeviceID dev = SDL_OpenAudioDevice(nullptr, capture ? 1 : 0, &want, nullptr, 0);
+    if (!dev) return false;
+    SDL_CloseAudioDevice(dev);
+    return true;
+}
+
+DWORD FormatsOf(bool capture) {
+    if (scripted) return capture ? scriptedIn : scriptedOut;
+    // Asked once per SDL session: the count and the capabilities queries
+    // would otherwise each open the default device.
+    static unsigned askedIn[2] = {~0u, ~0u};
+    static bool there[2] = {false, false};
+    int d = capture ? 1 : 0;
+    if (askedIn[d] != SdlAudioSession()) {
+        there[d] = SdlDeviceThere(capture);
+        askedIn[d] = SdlAudioSession();
+    }
+    return there[d] ? kAllFormats : 0;
+}
+}  // namespace
+
+void SetScriptedDevice(bool on) {
+    scripted = on;
+}
+bool IsScriptedDevice() {
+    return scripted;
+}
+void SetScriptedCaps(DWORD outFormats, DWORD inFormats) {
+    scriptedOut = outFormats & kAllFormats;
+    scriptedIn = inFormats & kAllFormats;
+}
+
+UINT waveOutGetNumDevs() {
+    return FormatsOf(false) ? 1 : 0;
+}
+UINT waveInGetNumDevs() {
+    return FormatsOf(true) ? 1 : 0;
+}
+
+MMRESULT waveOutGetDevCaps(UINT deviceId, WAVEOUTCAPS* caps, UINT size) {
+    if (!caps || size < sizeof(WAVEOUTCAPS)) return MMSYSERR_INVALPARAM;
+    if (MMRESULT r = TakeInjectedFailure(WaveCall::Caps)) return r;
+    DWORD formats = FormatsOf(false);
+    if ((deviceId != 0 && deviceId != WAVE_MAPPER) || !formats) return MMSYSERR_BADDEVICEID;
+    std::memset(caps, 0, sizeof *caps);
+    std::strncpy(caps->szPname, "Default output", sizeof caps->szPname - 1);
+    caps->dwFormats = formats;
+    caps->wChannels = 2;
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT waveInGetDevCaps(UINT deviceId, WAVEINCAPS* caps, UINT size) {
+    if (!caps || size < sizeof(WAVEINCAPS)) return MMSYSERR_INVALPARAM;
+    if (MMRESULT r = TakeInjectedFailure(WaveCall::Caps)) return r;
+    DWORD formats = FormatsOf(true);
+    if ((deviceId != 0 && deviceId != WAVE_MAPPER) || !formats) return MMSYSERR_BADDEVICEID;
+    std::memset(caps, 0, sizeof *caps);
+    std::strncpy(caps->szPname, "Default input", sizeof caps->szPname - 1);
+    caps->dwFormats = formats;
+    caps->wChannels = 2;
+    return MMSYSERR_NOERROR;
+}

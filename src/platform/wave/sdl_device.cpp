@@ -1,0 +1,273 @@
+// The SDL device. SDL's audio thread calls Callback(), which only copies
+// between the one buffer and SDL, counts bytes, notes the time and posts the
+// completion; it never calls editor code. Everything the callback shares
+// with the user-interface thread is guarded by SDL's device lock, which SDL
+// holds while the callback runs.
+#include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+
+#include "platform/wave/wave_device.h"
+#include "platform/wave/wave_internal.h"
+#include "platform/wave/wave_test.h"
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+// The benchmark's record of output callbacks: a fixed array, so that the
+// callback neither allocates nor locks.
+constexpr int kMarks = 16384;
+CallbackMark marks[kMarks];
+std::atomic<int> markCount{0};
+std::atomic<bool> tracing{false};
+
+void Mark(Clock::time_point now, uint64_t handed) {
+    if (!tracing.load(std::memory_order_relaxed)) return;
+    int i = markCount.load(std::memory_order_relaxed);
+    if (i >= kMarks) return;
+    marks[i] = {std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count(), handed};
+    markCount.store(i + 1, std::memory_order_release);
+}
+
+}  // namespace
+
+// Translates what SDL said about a failure into the service's codes: the
+// one place where SDL's errors meet the platform's.
+MMRESULT TranslateSdlError(const char* what) {
+    const char* w = what ? what : "";
+    auto has = [w](const char* s) { return std::strstr(w, s) != nullptr; };
+    if (has("busy") || has("Busy") || has("Too many")) return MMSYSERR_ALLOCATED;
+    if (has("format") || has("Format") || has("rate") || has("channels")) return WAVERR_BADFORMAT;
+    if (has("memory") || has("Memory")) return MMSYSERR_NOMEM;
+    if (has("not initialized")) return MMSYSERR_NODRIVER;
+    if (has("No such") || has("No audio") || has("no audio") || has("available") || has("No such file"))
+        return MMSYSERR_BADDEVICEID;
+    return MMSYSERR_ERROR;
+}
+
+namespace {
+
+// SDL's period in frames: a power of two near 20 ms (1024 frames at 44100
+// Hz). Short, so that a start waits little and a close (which waits up to
+// three periods) stays quick; long enough for desktop sound servers.
+Uint16 PeriodFrames(DWORD rate) {
+    DWORD frames = 128;
+    while (frames < rate / 50 && frames < 4096) frames *= 2;
+    return Uint16(frames);
+}
+
+class SdlDevice : public WaveDevice {
+  public:
+    SdlDevice(const WaveOpenRequest& request) : capture_(request.capture), notify_(request.notify) {
+        byteRate_ = request.format.wf.nAvgBytesPerSec;
+        silence_ = request.format.wBitsPerSample == 8 ? 0x80 : 0x00;
+    }
+    ~SdlDevice() override {
+        if (dev_) {
+            SDL_LockAudioDevice(dev_);
+            hdr_ = nullptr;
+            SDL_UnlockAudioDevice(dev_);
+            SDL_CloseAudioDevice(dev_);
+        }
+    }
+
+    MMRESULT Open(const PCMWAVEFORMAT& format) {
+        if (!EnsureSdlAudio()) return MMSYSERR_NODRIVER;
+        SDL_AudioSpec want;
+        SDL_zero(want);
+        want.freq = int(format.wf.nSamplesPerSec);
+        want.format = format.wBitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
+        want.channels = Uint8(format.wf.nChannels);
+        want.samples = PeriodFrames(format.wf.nSamplesPerSec);
+        want.callback = &SdlDevice::Callback;
+        want.userdata = this;
+        SDL_AudioSpec have;
+        // No changes allowed: SDL converts to whatever the hardware takes, so
+        // the callback always sees the editor's own format.
+        dev_ = SDL_OpenAudioDevice(nullptr, capture_ ? 1 : 0, &want, &have, 0);
+        if (!dev_) return TranslateSdlError(SDL_GetError());
+        return MMSYSERR_NOERROR;
+    }
+
+    void Submit(WAVEHDR* hdr, DWORD loops) override {
+        SDL_LockAudioDevice(dev_);
+        hdr_ = hdr;
+        data_ = reinterpret_cast<uint8_t*>(hdr->lpData);
+        length_ = hdr->dwBufferLength;
+        total_ = uint64_t(length_) * loops;
+        handed_ = 0;
+        base_ = 0;
+        recorded_ = 0;
+        clockRunning_ = false;
+        SDL_UnlockAudioDevice(dev_);
+        if (!capture_ && !paused_) SDL_PauseAudioDevice(dev_, 0);
+    }
+
+    void Start() override {
+        SDL_LockAudioDevice(dev_);
+        capturing_ = true;
+        SDL_UnlockAudioDevice(dev_);
+        SDL_PauseAudioDevice(dev_, 0);
+    }
+
+    void Pause() override {
+        SDL_PauseAudioDevice(dev_, 1);  // waits for a running callback
+        SDL_LockAudioDevice(dev_);
+        if (capture_) {
+            capturing_ = false;
+        } else {
+            base_ = EstimateLocked(Clock::now());
+            clockRunning_ = false;
+        }
+        paused_ = true;
+        SDL_UnlockAudioDevice(dev_);
+    }
+
+    void Restart() override {
+        SDL_LockAudioDevice(dev_);
+        bool wasPaused = paused_;
+        paused_ = false;
+        if (!capture_ && hdr_ && wasPaused) {
+            lastCallback_ = Clock::now();
+            clockRunning_ = handed_ > base_;
+        }
+        bool run = capture_ ? capturing_ : hdr_ != nullptr;
+        SDL_UnlockAudioDevice(dev_);
+        if (run) SDL_PauseAudioDevice(dev_, 0);
+    }
+
+    bool Reset() override {
+        if (!capture_) SDL_PauseAudioDevice(dev_, 1);
+        SDL_LockAudioDevice(dev_);
+        bool held = hdr_ != nullptr;
+        if (held) {
+            if (!capture_) {
+                base_ = EstimateLocked(Clock::now());
+                handed_ = base_;
+                clockRunning_ = false;
+            }
+            CompleteLocked();
+        }
+        SDL_UnlockAudioDevice(dev_);
+        return held;
+    }
+
+    WAVEHDR* Held() override {
+        SDL_LockAudioDevice(dev_);
+        WAVEHDR* h = hdr_;
+        SDL_UnlockAudioDevice(dev_);
+        return h;
+    }
+
+    uint64_t Position() override {
+        SDL_LockAudioDevice(dev_);
+        uint64_t p = capture_ ? recorded_ : EstimateLocked(Clock::now());
+        SDL_UnlockAudioDevice(dev_);
+        return p;
+    }
+
+  private:
+    // Bytes handed to SDL before the latest callback, plus the time since
+    // it at the byte rate, never past what was handed over.
+    uint64_t EstimateLocked(Clock::time_point now) const {
+        if (!clockRunning_) return base_;
+        auto us = std::chrono::duration_cast<std::chrono::microseconds>(now - lastCallback_).count();
+        if (us < 0) us = 0;
+        uint64_t est = base_ + uint64_t(us) * byteRate_ / 1000000u;
+        return std::min(est, handed_);
+    }
+
+    void CompleteLocked() {
+        WAVEHDR* hdr = hdr_;
+        hdr_ = nullptr;
+        data_ = nullptr;
+        CompleteBuffer(hdr, capture_, recorded_, notify_);
+    }
+
+    static void Callback(void* userdata, Uint8* stream, int len) {
+        auto* self = static_cast<SdlDevice*>(userdata);
+        if (self->capture_)
+            self->Capture(stream, len);
+        else
+            self->Play(stream, len);
+    }
+
+    void Play(Uint8* stream, int len) {
+        if (!hdr_) {
+            std::memset(stream, silence_, size_t(len));
+            return;
+        }
+        Clock::time_point now = Clock::now();
+        if (handed_ == total_) {
+            // Everything was handed over one period ago and has now played.
+            std::memset(stream, silence_, size_t(len));
+            base_ = handed_;
+            clockRunning_ = false;
+            CompleteLocked();
+            return;
+        }
+        base_ = handed_;
+        lastCallback_ = now;
+        clockRunning_ = true;
+        size_t done = 0;
+        while (done < size_t(len) && handed_ < total_) {
+            DWORD offset = DWORD(handed_ % length_);
+            size_t n = std::min<size_t>(size_t(len) - done, length_ - offset);
+            n = size_t(std::min<uint64_t>(n, total_ - handed_));
+            std::memcpy(stream + done, data_ + offset, n);
+            done += n;
+            handed_ += n;
+        }
+        if (done < size_t(len)) std::memset(stream + done, silence_, size_t(len) - done);
+        Mark(now, handed_);
+    }
+
+    void Capture(Uint8* stream, int len) {
+        if (!hdr_ || !capturing_) return;
+        size_t n = std::min<size_t>(size_t(len), length_ - recorded_);
+        std::memcpy(data_ + recorded_, stream, n);
+        recorded_ += DWORD(n);
+        if (recorded_ == length_) CompleteLocked();
+    }
+
+    const bool capture_;
+    const WaveNotify notify_;
+    DWORD byteRate_ = 1;
+    uint8_t silence_ = 0;
+    SDL_AudioDeviceID dev_ = 0;
+    // Shared with the callback, under SDL's device lock.
+    WAVEHDR* hdr_ = nullptr;
+    uint8_t* data_ = nullptr;
+    DWORD length_ = 0;
+    uint64_t total_ = 0;
+    uint64_t handed_ = 0;
+    uint64_t base_ = 0;
+    Clock::time_point lastCallback_;
+    bool clockRunning_ = false;
+    bool paused_ = false;
+    bool capturing_ = false;
+    DWORD recorded_ = 0;
+};
+}  // namespace
+
+void TraceOutputCallbacks(bool on) {
+    tracing = false;
+    markCount = 0;
+    tracing = on;
+}
+
+std::vector<CallbackMark> TakeOutputCallbackTrace() {
+    int n = markCount.load(std::memory_order_acquire);
+    std::vector<CallbackMark> v(marks, marks + n);
+    return v;
+}
+
+std::unique_ptr<WaveDevice> OpenSdlDevice(const WaveOpenRequest& request, MMRESULT* error) {
+    auto device = std::make_unique<SdlDevice>(request);
+    *error = device->Open(request.format);
+    if (*error != MMSYSERR_NOERROR) return nullptr;
+    return device;
+}

@@ -1,0 +1,28 @@
+#include <SDL.h>
+
+#include "platform/wave/wave_internal.h"
+#include "platform/wave/wave_test.h"
+
+namespace {
+bool tried = false, ok = false;
+unsigned session = 0;
+}  // namespace
+
+unsigned SdlAudioSession() {
+    return session;
+}
+
+bool EnsureSdlAudio() {
+    if (!tried) {
+        tried = true;
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    }
+    return ok;
+}
+
+void RestartSdlAudio() {
+    if (tried && ok) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    tried = ok = false;
+    ++session;
+}

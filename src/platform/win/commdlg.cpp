@@ -1,0 +1,179 @@
+// The common file dialogs on QFileDialog (Qt's own widget, not the desktop's,
+// so that it behaves the same everywhere), and their scripted answers for
+// tests.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <deque>
+
+#include "platform/win/win_internal.h"
+#include "platform/win/winapi.h"
+#include "platform/win/winapi_test.h"
+
+namespace {
+// The dialog could not be set up (no application object to show it with).
+constexpr DWORD CDERR_INITIALIZATION = 0x0002;
+
+struct FileAnswer {
+    bool confirm = false;
+    std::string path;
+    DWORD filterIndex = 0;
+};
+std::deque<FileAnswer> fileAnswers;
+DWORD nextError = 0;
+DWORD lastError = 0;
+
+// A 1-based filter index that names one of the filters; 0 and indexes beyond
+// the list (an index shared with a dialog of more filters) give the first.
+DWORD ValidFilterIndex(const OPENFILENAME& ofn, DWORD index) {
+    if (ofn.filters.empty()) return 0;
+    return index >= 1 && index <= ofn.filters.size() ? index : 1;
+}
+
+// Fills in what a confirmed dialog hands back: the full path, the name
+// without its folder, the offset of the extension (after the last dot of the
+// name; the end of the path when there is none) and the filter index.
+void FillResult(OPENFILENAME* ofn, const std::string& path, DWORD filterIndex) {
+    ofn->file = path;
+    size_t slash = path.find_last_of('/');
+    size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    ofn->fileTitle = path.substr(nameStart);
+    size_t dot = path.find_last_of('.');
+    size_t extension = dot != std::string::npos && dot >= nameStart ? dot + 1 : path.size();
+    // The offset is 16 bits wide; a path too long for it reports none.
+    ofn->nFileExtension = WORD(extension <= 0xFFFF ? extension : 0);
+    ofn->nFilterIndex = filterIndex;
+}
+
+// Filters as Qt's name filters, "Description (pattern)", with the platform's
+// ";" between patterns turned into Qt's blank.
+QStringList NameFilters(const OPENFILENAME& ofn) {
+    QStringList list;
+    for (const auto& [description, pattern] : ofn.filters) {
+        QString patterns = QString::fromStdString(pattern);
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        list << QString::fromStdString(description) + QStringLiteral(" (") + patterns + QStringLiteral(")");
+    }
+    return list;
+}
+
+// A file dialog that refuses a name in a folder that does not exist, when the
+// caller asks for an existing path.
+class FileDialog : public QFileDialog {
+  public:
+    FileDialog(QWidget* parent, bool pathMustExist) : QFileDialog(parent), pathMustExist_(pathMustExist) {}
+
+    void accept() override {
+        QStringList files = selectedFiles();
+        if (pathMustExist_ && !files.isEmpty()) {
+            QFileInfo info(files.first());
+            if (!info.isDir() && !info.absoluteDir().exists()) {
+                QMessageBox::warning(
+                    this, windowTitle(),
+                    tr("%1\nPath does not exist.\nCheck the path and try again.").arg(info.absolutePath()));
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+
+  private:
+    bool pathMustExist_;
+};
+
+BOOL ShowScripted(OPENFILENAME* ofn, BoxRecord::Kind kind) {
+    BoxRecord record;
+    record.kind = kind;
+    record.owner = ofn->hwndOwner;
+    record.title = ofn->title;
+    record.ofn = *ofn;
+    FileAnswer answer;
+    if (!fileAnswers.empty()) {
+        answer = fileAnswers.front();
+        fileAnswers.pop_front();
+        record.answered = true;
+    }
+    if (answer.confirm) {
+        DWORD index = answer.filterIndex ? answer.filterIndex : ofn->nFilterIndex;
+        FillResult(ofn, answer.path, ValidFilterIndex(*ofn, index));
+        lastError = 0;
+    } else {
+        lastError = nextError;
+    }
+    nextError = 0;
+    record.answer = answer.confirm ? 1 : 0;
+    RecordBox(record);
+    // The dialog runs a modal loop on the platform: what was posted meanwhile
+    // is handled before it returns.
+    EnterModal();
+    DispatchQueued();
+    LeaveModal();
+    return answer.confirm ? TRUE : FALSE;
+}
+
+BOOL ShowDialog(OPENFILENAME* ofn, bool save) {
+    lastError = 0;
+    if (IsTestMode()) return ShowScripted(ofn, save ? BoxRecord::SaveFile : BoxRecord::OpenFile);
+    if (!qApp) {
+        lastError = CDERR_INITIALIZATION;
+        return FALSE;
+    }
+    QWidget* owner = WidgetOf(ofn->hwndOwner);
+    if (owner) owner = owner->window();
+    FileDialog dialog(owner, (ofn->flags & OFN_PATHMUSTEXIST) != 0);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setWindowTitle(QString::fromStdString(ofn->title));
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode((ofn->flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !(ofn->flags & OFN_OVERWRITEPROMPT));
+    // Patterns match names whatever their case: SOUND.WAV is a wave file.
+    dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
+    QStringList filters = NameFilters(*ofn);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        dialog.selectNameFilter(filters.at(int(ValidFilterIndex(*ofn, ofn->nFilterIndex)) - 1));
+    }
+    // "*" asks for no extension to be added to a name typed without one.
+    if (!ofn->defExt.empty() && ofn->defExt != "*")
+        dialog.setDefaultSuffix(QString::fromStdString(ofn->defExt));
+    if (!ofn->initialDir.empty()) dialog.setDirectory(QFile::decodeName(ofn->initialDir.c_str()));
+    if (!ofn->file.empty()) dialog.selectFile(QFile::decodeName(ofn->file.c_str()));
+
+    EnterModal();
+    int result = dialog.exec();
+    LeaveModal();
+    if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return FALSE;
+    std::string path = QFile::encodeName(dialog.selectedFiles().first()).toStdString();
+    DWORD index = DWORD(filters.indexOf(dialog.selectedNameFilter()) + 1);
+    FillResult(ofn, path, filters.isEmpty() ? 0 : ValidFilterIndex(*ofn, index));
+    return TRUE;
+}
+}  // namespace
+
+BOOL GetOpenFileName(OPENFILENAME* ofn) {
+    return ofn ? ShowDialog(ofn, false) : FALSE;
+}
+BOOL GetSaveFileName(OPENFILENAME* ofn) {
+    return ofn ? ShowDialog(ofn, true) : FALSE;
+}
+DWORD CommDlgExtendedError() {
+    return lastError;
+}
+
+void QueueFileAnswer(const std::string& path, DWORD filterIndex) {
+    fileAnswers.push_back({true, path, filterIndex});
+}
+void QueueFileCancel() {
+    fileAnswers.push_back({});
+}
+void SetNextCommDlgError(DWORD code) {
+    nextError = code;
+}
+void ClearFileAnswers() {
+    fileAnswers.clear();
+    nextError = 0;
+    lastError = 0;
+}

@@ -1,0 +1,189 @@
+// Global memory blocks. Each block reserves address space for the largest
+// size a 32-bit length can give (4 GiB) once, and commits or releases pages
+// as it grows and shrinks: the block never moves, growth copies nothing, and
+// memory another thread may still read is never freed by a resize.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <unordered_map>
+
+#include "platform/win/winapi.h"
+#include "platform/win/winapi_test.h"
+
+namespace {
+
+constexpr uint64_t kReserve = uint64_t(1) << 32;
+
+struct Block {
+    uint8_t* base = nullptr;
+    DWORD size = 0;
+    uint64_t committed = 0;  // bytes of pages made accessible
+    int locks = 0;
+};
+
+std::unordered_map<HGLOBAL, Block> blocks;
+HGLOBAL nextHandle = 1;
+uint64_t limit = 0;  // test cap on committed bytes; 0 = none
+DWORD freeSpaceForTest = 0;
+
+uint64_t PageSize() {
+    static uint64_t page = uint64_t(sysconf(_SC_PAGESIZE));
+    return page;
+}
+
+uint64_t RoundUp(uint64_t n) {
+    return (n + PageSize() - 1) / PageSize() * PageSize();
+}
+
+// Memory the machine can still give without swapping out other programs.
+uint64_t AvailableBytes() {
+    FILE* f = std::fopen("/proc/meminfo", "r");
+    if (!f) return UINT64_MAX;
+    char line[256];
+    uint64_t kb = 0;
+    bool found = false;
+    while (std::fgets(line, sizeof line, f)) {
+        unsigned long long v;
+        if (std::sscanf(line, "MemAvailable: %llu kB", &v) == 1) {
+            kb = v;
+            found = true;
+            break;
+        }
+    }
+    std::fclose(f);
+    return found ? kb * 1024 : UINT64_MAX;
+}
+
+uint64_t TotalCommitted() {
+    uint64_t total = 0;
+    for (auto& [h, b] : blocks) total += b.committed;
+    return total;
+}
+
+// Makes the first `bytes` bytes of the block usable; false when that needs
+// more memory than is available.
+bool Commit(Block& b, DWORD bytes) {
+    uint64_t want = RoundUp(bytes);
+    if (want > b.committed) {
+        uint64_t grow = want - b.committed;
+        if (limit && TotalCommitted() + grow > limit) return false;
+        if (grow > AvailableBytes()) return false;
+        if (mprotect(b.base + b.committed, grow, PROT_READ | PROT_WRITE) != 0) return false;
+        // Fault the new pages in at once: the operation that grew the block
+        // writes them next, and one populate costs far less than a fault per
+        // page. Kernels without it fault on first touch as before.
+        madvise(b.base + b.committed, grow, MADV_POPULATE_WRITE);
+    } else if (want < b.committed) {
+        uint64_t drop = b.committed - want;
+        // Pages beyond the new end go back to the system; growing again later
+        // brings them back as zeros.
+        madvise(b.base + want, drop, MADV_DONTNEED);
+        mprotect(b.base + want, drop, PROT_NONE);
+    }
+    b.committed = want;
+    b.size = bytes;
+    return true;
+}
+
+Block* Find(HGLOBAL h) {
+    auto it = blocks.find(h);
+    return it == blocks.end() ? nullptr : &it->second;
+}
+
+}  // namespace
+
+HGLOBAL GlobalAlloc(UINT, DWORD bytes) {
+    void* base = mmap(nullptr, kReserve, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (base == MAP_FAILED) return 0;
+    // Large pages make both the faults and the page tables of a big sample
+    // cheap; the kernel falls back to small pages where it has none.
+    madvise(base, kReserve, MADV_HUGEPAGE);
+    Block b;
+    b.base = static_cast<uint8_t*>(base);
+    if (!Commit(b, bytes)) {
+        munmap(base, kReserve);
+        return 0;
+    }
+    HGLOBAL h = 0;
+    for (int tries = 0; tries < 65535 && !h; ++tries) {
+        HGLOBAL candidate = nextHandle++;
+        if (nextHandle == 0) nextHandle = 1;
+        if (candidate && !blocks.count(candidate)) h = candidate;
+    }
+    if (!h) {
+        munmap(base, kReserve);
+        return 0;
+    }
+    blocks[h] = b;
+    return h;
+}
+
+HGLOBAL GlobalReAlloc(HGLOBAL block, DWORD bytes, UINT) {
+    Block* b = Find(block);
+    if (!b) return 0;
+    // A failed resize leaves the block, its contents and its size as they were.
+    DWORD oldSize = b->size;
+    uint64_t oldCommitted = b->committed;
+    if (!Commit(*b, bytes)) {
+        b->size = oldSize;
+        b->committed = oldCommitted;
+        return 0;
+    }
+    // Bytes between the old and the new size within a page that stayed
+    // committed may hold old data; the platform leaves them undefined, but
+    // zeros are kinder to every reader.
+    if (bytes > oldSize)
+        std::memset(b->base + oldSize, 0, std::min<uint64_t>(RoundUp(oldSize), bytes) - oldSize);
+    return block;
+}
+
+void* GlobalLock(HGLOBAL block) {
+    Block* b = Find(block);
+    if (!b) return nullptr;
+    ++b->locks;
+    return b->base;
+}
+
+BOOL GlobalUnlock(HGLOBAL block) {
+    Block* b = Find(block);
+    if (!b || b->locks == 0) return FALSE;
+    return --b->locks != 0;
+}
+
+HGLOBAL GlobalFree(HGLOBAL block) {
+    Block* b = Find(block);
+    if (!b) return block;
+    munmap(b->base, kReserve);
+    blocks.erase(block);
+    return 0;
+}
+
+DWORD GlobalSize(HGLOBAL block) {
+    Block* b = Find(block);
+    return b ? b->size : 0;
+}
+
+DWORD GetFreeSpace(UINT) {
+    if (freeSpaceForTest) return freeSpaceForTest;
+    uint64_t avail = AvailableBytes();
+    if (limit) {
+        uint64_t used = TotalCommitted();
+        uint64_t left = used < limit ? limit - used : 0;
+        if (left < avail) avail = left;
+    }
+    return avail > 0xFFFFFFFFu ? 0xFFFFFFFFu : DWORD(avail);
+}
+
+void SetGlobalMemoryLimit(uint64_t bytes) {
+    limit = bytes;
+}
+void SetFreeSpaceForTest(DWORD bytes) {
+    freeSpaceForTest = bytes;
+}
+
+const void* GlobalAddressForTest(HGLOBAL block) {
+    Block* b = Find(block);
+    return b ? b->base : nullptr;
+}

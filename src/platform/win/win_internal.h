@@ -1,0 +1,42 @@
+// Internal interfaces between the files of the windowing layer. Only files of
+// src/platform/win/ include this header; it may name Qt types.
+#pragma once
+
+#include <QImage>
+
+#include "platform/win/winapi.h"
+#include "platform/win/winapi_test.h"
+
+class QWidget;
+
+// The widget behind a window, or null for a handle that names nothing.
+QWidget* WidgetOf(HWND hwnd);
+// The handle of the window behind a widget, 0 when it is none of ours.
+HWND HandleOf(const QWidget* widget);
+// The backing image of a window of a custom class (null for other windows).
+QImage* BackingImage(HWND hwnd);
+// Shows the backing image's current pixels on the screen.
+void ShowBackingImage(HWND hwnd);
+
+// Device contexts over an image (gdi.cpp). A new context has the platform's
+// defaults: black 1-pixel pen, white brush, R2_COPYPEN, position 0,0.
+HDC GdiCreateDC(HWND hwnd, QImage* image);
+void GdiDeleteDC(HDC dc);
+// Fills a rectangle (right and bottom excluded) with a brush, as erasing does.
+void GdiFillRect(QImage* image, const RECT& rect, HBRUSH brush);
+
+// Adds a record of a box or dialog that was shown (see BoxRecords).
+void RecordBox(const BoxRecord& record);
+// Clears the file dialogs' scripted answers (commdlg.cpp).
+void ClearFileAnswers();
+// Runs a nested Qt loop while keeping the editor's queue dispatched; returns
+// when `done` is true. Modal boxes and dialogs use it.
+template <class Done>
+void RunModalLoop(Done done);
+// Depth of modal loops now running; queued messages posted while it is above
+// 0 are dispatched by the layer itself.
+int ModalDepth();
+void EnterModal();
+void LeaveModal();
+// Dispatches every queued message (used inside modal loops).
+void DispatchQueued();

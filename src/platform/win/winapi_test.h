@@ -1,0 +1,86 @@
+// Test seams of the windowing layer: scripted answers for message boxes, file
+// dialogs and modal dialogs, a record of what was shown, manual timers, and
+// caps on memory. The product never turns them on.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/win/winapi.h"
+
+// Starts Qt (QApplication) when it is not running yet; the entry point, the
+// driver and the test fixture call it once.
+void InitWindowing(int* argc, char** argv);
+
+// True while the responders are on: boxes and file dialogs take scripted
+// answers instead of waiting for a person, and timers tick only when told.
+void SetTestMode(bool on);
+bool IsTestMode();
+
+// What a message box, a file dialog or a modal dialog showed, in order.
+struct BoxRecord {
+    enum Kind { Message, OpenFile, SaveFile, Dialog } kind = Message;
+    HWND owner = 0;
+    std::string title;
+    std::string text;
+    UINT type = 0;          // MB_* flags of a message box
+    int templateId = 0;     // dialog template of a modal dialog
+    OPENFILENAME ofn;       // settings a file dialog was shown with
+    int answer = 0;         // button or dialog result returned
+    bool answered = false;  // false when no scripted answer was queued
+};
+std::vector<BoxRecord> TakeBoxRecords();
+const std::vector<BoxRecord>& BoxRecords();
+
+// Scripted answers, used in order. A message box without one returns IDOK for
+// MB_OK and IDCANCEL otherwise, recorded as unanswered.
+void QueueBoxAnswer(int button);
+// A file dialog answer: confirm with path and filter index (0 keeps the
+// index), or cancel. Without one the dialog counts as cancelled.
+void QueueFileAnswer(const std::string& path, DWORD filterIndex);
+void QueueFileCancel();
+// The extended error the next cancelled file dialog reports.
+void SetNextCommDlgError(DWORD code);
+// A modal dialog answer: called with the dialog once its WM_INITDIALOG has
+// been handled; it acts on the controls as a person would (SendMessage,
+// clicks) and normally ends the dialog. Without one, or when it leaves the
+// dialog open, the dialog receives IDCANCEL and then IDOK.
+using DialogResponder = std::function<void(HWND dialog)>;
+void QueueDialogResponder(DialogResponder responder);
+void ClearTestAnswers();
+// Consulted in test mode when a box or modal dialog has no queued answer; a
+// hook that returns true has answered it (a box through *button, a dialog by
+// acting on its controls). The driver answers through these.
+using BoxHook = std::function<bool(const BoxRecord& box, int* button)>;
+using DialogHook = std::function<bool(HWND dialog, int templateId)>;
+void SetBoxHook(BoxHook hook);
+void SetDialogHook(DialogHook hook);
+
+// Manual timers: posts one WM_TIMER for each running timer.
+void TickTimers();
+bool TimerRunning(HWND hwnd, UINT id);
+
+// Memory caps for tests: total bytes of committed global memory allowed (0 =
+// only the machine's limit), and what GetFreeSpace reports (0 = real value).
+void SetGlobalMemoryLimit(uint64_t bytes);
+void SetFreeSpaceForTest(DWORD bytes);
+// Address of a block's first byte, for tests of addresses that must not move.
+const void* GlobalAddressForTest(HGLOBAL block);
+
+// What a person sees of a window: a control clicked as by the mouse (the
+// check box toggles first), a scroll bar moved, the current cursor shape.
+void ClickControl(HWND control);
+// Chooses a menu item by command number, as a person would.
+bool TriggerMenuItem(HMENU menu, UINT id);
+bool IsWaitCursorShown();
+// The pixels of a custom-class window's backing image, as 0x00RRGGBB.
+uint32_t ViewPixel(HWND hwnd, int x, int y);
+bool SaveWindowImage(HWND hwnd, const std::string& pngPath);
+// Saves a picture of a whole top-level window (menu and panel included).
+bool SaveWindowScreenshot(HWND hwnd, const std::string& pngPath);
+// Lets Qt deliver what it has pending (input, paints, posted wake-ups).
+void ProcessPlatformEvents();
+// Destroys every window and forgets classes, so that a test can start the
+// editor again from scratch.
+void ResetWindowing();
