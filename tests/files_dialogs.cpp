@@ -1,12 +1,7 @@
 // The common file dialogs: the scripted answers that tests give, and the real
 // QFileDialog with the settings the call sites ask for.
-#include <QApplication>
-#include <QFileDialog>
-#include <QLineEdit>
-#include <QMessageBox>
-#include <QTimer>
-
 #include "files_fixture.h"
+#include "platform/win/test_hands.h"
 
 namespace {
 
@@ -92,45 +87,27 @@ TEST_F(FilesDialogs, CancelAndExtendedErrors) {
     EXPECT_EQ(GetOpenFileName(&ofn), FALSE);
 }
 
-// Types a name into the dialog's file name box, as a person does (the box
-// ignores selectFile() while it has the focus).
-void TypeName(QFileDialog* dialog, const std::string& name) {
-    auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
-    ASSERT_NE(edit, nullptr);
-    edit->setText(QString::fromStdString(name));
-}
-
-// Runs `act` on the file dialog once it is up, from the event loop.
-void WhenDialogShows(std::function<void(QFileDialog*)> act) {
-    QTimer::singleShot(10, [act] {
-        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))
-            act(dialog);
-        else
-            WhenDialogShows(act);
-    });
-}
-
 TEST_F(FilesDialogs, OpenDialogOnQt) {
     SetTestMode(false);
     std::string path = Write("Pick.WAV", WavFile(1, 8000, 8, Pattern(4)));
     OPENFILENAME ofn = Settings();
     ofn.initialDir = dir_;
     bool seen = false;
-    WhenDialogShows([&](QFileDialog* d) {
+    WhenFileDialogShows([&](const FileDialogFacts& d) {
         seen = true;
-        EXPECT_EQ(d->windowTitle().toStdString(), "Open File");
-        EXPECT_TRUE(d->testOption(QFileDialog::DontUseNativeDialog));
-        EXPECT_EQ(d->acceptMode(), QFileDialog::AcceptOpen);
-        EXPECT_EQ(d->fileMode(), QFileDialog::ExistingFile);
-        EXPECT_EQ(d->nameFilters(), (QStringList{"Wave Files (*.WAV) (*.wav)", "Voc Files (*.VOC) (*.voc)",
-                                                 "All sample Files (*.wav *.voc)"}));
-        EXPECT_EQ(d->selectedNameFilter().toStdString(), "Voc Files (*.VOC) (*.voc)");
-        EXPECT_TRUE(d->defaultSuffix().isEmpty());
-        EXPECT_EQ(d->directory().absolutePath().toStdString(), dir_);
-        EXPECT_FALSE(d->filter() & QDir::CaseSensitive);
-        d->selectNameFilter("All sample Files (*.wav *.voc)");
-        TypeName(d, path);
-        static_cast<QDialog*>(d)->accept();
+        EXPECT_EQ(d.title, "Open File");
+        EXPECT_TRUE(d.nonNative);
+        EXPECT_TRUE(d.acceptOpen);
+        EXPECT_TRUE(d.existingFileOnly);
+        EXPECT_EQ(d.nameFilters, (std::vector<std::string>{"Wave Files (*.WAV) (*.wav)", "Voc Files (*.VOC) (*.voc)",
+                                                           "All sample Files (*.wav *.voc)"}));
+        EXPECT_EQ(d.selectedNameFilter, "Voc Files (*.VOC) (*.voc)");
+        EXPECT_TRUE(d.defaultSuffix.empty());
+        EXPECT_EQ(d.directory, dir_);
+        EXPECT_FALSE(d.caseSensitive);
+        SelectFileDialogFilter("All sample Files (*.wav *.voc)");
+        TypeFileDialogName(path);
+        AcceptFileDialog();
     });
     EXPECT_EQ(GetOpenFileName(&ofn), TRUE);
     EXPECT_TRUE(seen);
@@ -151,16 +128,15 @@ TEST_F(FilesDialogs, SaveDialogOnQt) {
     ofn.nFilterIndex = 3;  // shared with Open, which has one filter more
     ofn.file = "untitled.wav";
     ofn.initialDir = dir_;
-    WhenDialogShows([&](QFileDialog* d) {
-        EXPECT_EQ(d->windowTitle().toStdString(), "Save File As");
-        EXPECT_EQ(d->acceptMode(), QFileDialog::AcceptSave);
-        EXPECT_EQ(d->fileMode(), QFileDialog::AnyFile);
-        EXPECT_FALSE(d->testOption(QFileDialog::DontConfirmOverwrite));
-        EXPECT_EQ(d->selectedNameFilter().toStdString(), "Wave Files (*.WAV) (*.wav)");
-        ASSERT_EQ(d->selectedFiles().size(), 1);
-        EXPECT_EQ(d->selectedFiles().first().toStdString(), dir_ + "/untitled.wav");
-        TypeName(d, dir_ + "/plain");
-        static_cast<QDialog*>(d)->accept();
+    WhenFileDialogShows([&](const FileDialogFacts& d) {
+        EXPECT_EQ(d.title, "Save File As");
+        EXPECT_FALSE(d.acceptOpen);
+        EXPECT_FALSE(d.existingFileOnly);
+        EXPECT_TRUE(d.confirmOverwrite);
+        EXPECT_EQ(d.selectedNameFilter, "Wave Files (*.WAV) (*.wav)");
+        EXPECT_EQ(d.selectedFiles, std::vector<std::string>{dir_ + "/untitled.wav"});
+        TypeFileDialogName(dir_ + "/plain");
+        AcceptFileDialog();
     });
     EXPECT_EQ(GetSaveFileName(&ofn), TRUE);
     // "*" adds no extension to a name typed without one.
@@ -169,7 +145,7 @@ TEST_F(FilesDialogs, SaveDialogOnQt) {
     EXPECT_EQ(ofn.nFileExtension, ofn.file.size());
     EXPECT_EQ(ofn.nFilterIndex, 1u);
 
-    WhenDialogShows([](QFileDialog* d) { d->reject(); });
+    WhenFileDialogShows([](const FileDialogFacts&) { RejectFileDialog(); });
     EXPECT_EQ(GetSaveFileName(&ofn), FALSE);
     EXPECT_EQ(CommDlgExtendedError(), 0u);
 }
@@ -184,17 +160,18 @@ TEST_F(FilesDialogs, PathMustExist) {
     ofn.flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST;
     ofn.initialDir = dir_;
     bool warned = false, stayedOpen = false;
-    WhenDialogShows([&](QFileDialog* d) {
-        QTimer::singleShot(50, [&] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+    WhenFileDialogShows([&](const FileDialogFacts&) {
+        AfterDelay(50, [&] {
+            ModalFacts box = ActiveModal();
+            if (box.open && !box.text.empty()) {
                 warned = true;
-                box->accept();
+                PressModalKey(Key::Return);
             }
         });
-        TypeName(d, dir_ + "/missing/x.wav");
-        static_cast<QDialog*>(d)->accept();
-        stayedOpen = d->isVisible();
-        d->reject();
+        TypeFileDialogName(dir_ + "/missing/x.wav");
+        AcceptFileDialog();
+        stayedOpen = ActiveFileDialog().visible;
+        RejectFileDialog();
     });
     EXPECT_EQ(GetSaveFileName(&ofn), FALSE);
     EXPECT_TRUE(warned);

@@ -1,15 +1,12 @@
 // The windowing layer's core: message boxes, the queue across threads and
 // modal loops, timers, menus and handles.
-#include <QApplication>
-#include <QMessageBox>
-#include <QPushButton>
-#include <QThread>
-#include <QTimer>
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "core/message_boxes.h"
 #include "editor_fixture.h"
+#include "platform/win/test_hands.h"
 
 namespace {
 
@@ -65,39 +62,30 @@ TEST_F(WindowLayerTest, ErrorAndQuestionBoxesHaveTheirTitlesIconsAndButtons) {
     EXPECT_FALSE(boxes[2].answered);
 }
 
-// The real QMessageBox, answered as a person would, shows exactly what the
+// The real message box, answered as a person would, shows exactly what the
 // editor asked for and returns the button pressed.
 TEST_F(WindowLayerTest, RealBoxesShowTheTextAndReturnTheButton) {
     SetTestMode(false);
-    struct Seen {
-        QString title, text;
-        QMessageBox::Icon icon = QMessageBox::NoIcon;
-        QStringList buttons;
-    } shown;
-    auto answer = [&](QMessageBox::StandardButton button) {
-        QTimer::singleShot(50, [&, button] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            ASSERT_NE(box, nullptr);
-            shown.title = box->windowTitle();
-            shown.text = box->text();
-            shown.icon = box->icon();
-            shown.buttons.clear();
-            for (QAbstractButton* b : box->buttons()) shown.buttons << b->text().remove('&');
-            box->button(button)->click();
+    ModalFacts shown;
+    auto answer = [&](const std::string& button) {
+        AfterDelay(50, [&, button] {
+            shown = ActiveModal();
+            EXPECT_TRUE(ClickModalButton(button)) << button;
         });
     };
-    answer(QMessageBox::No);
+    answer("No");
     EXPECT_EQ(AskYesNoCancel("Sample x.wav has not been saved; Save it now ?"), IDNO);
+    EXPECT_TRUE(shown.open);
     EXPECT_EQ(shown.title, "Kelvari Question");
     EXPECT_EQ(shown.text, "Sample x.wav has not been saved; Save it now ?");
-    EXPECT_EQ(shown.icon, QMessageBox::Question);
-    EXPECT_EQ(shown.buttons.size(), 3);
+    EXPECT_EQ(shown.icon, MB_ICONQUESTION);
+    EXPECT_EQ(shown.buttons.size(), 3u);
 
-    answer(QMessageBox::Ok);
+    answer("OK");
     EXPECT_EQ(ShowError("Error opening file !"), IDOK);
     EXPECT_EQ(shown.title, "Kelvari Error");
-    EXPECT_EQ(shown.icon, QMessageBox::Warning);
-    EXPECT_EQ(shown.buttons, QStringList{"OK"});
+    EXPECT_EQ(shown.icon, MB_ICONEXCLAMATION);
+    EXPECT_EQ(shown.buttons, std::vector<std::string>{"OK"});
     SetTestMode(true);
 }
 
@@ -107,22 +95,24 @@ TEST_F(WindowLayerTest, PostsFromAnotherThreadArriveDuringAModalBox) {
     SetTestMode(false);
     std::atomic<bool> posted{false};
     std::thread poster;
-    QTimer::singleShot(20, [&] {
+    AfterDelay(20, [&] {
         poster = std::thread([&] {
             PostMessage(hwnd, WM_USER + 7, 42, 4242);
             posted = true;
         });
     });
+    // Every 10 ms: once the posted message has been dispatched while the box
+    // is open, the box is answered.
     bool dispatchedWhileOpen = false;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (!seen.empty()) dispatchedWhileOpen = QApplication::activeModalWidget() != nullptr;
-        if (QWidget* box = QApplication::activeModalWidget(); box && posted && !seen.empty())
-            static_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
-    });
-    closer.start(10);
+    std::function<void()> watch = [&] {
+        if (!seen.empty()) dispatchedWhileOpen = ActiveModal().open;
+        if (ActiveModal().open && posted && !seen.empty())
+            ClickModalButton("OK");
+        else
+            AfterDelay(10, watch);
+    };
+    AfterDelay(10, watch);
     ShowError("waiting");
-    closer.stop();
     poster.join();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].message, WM_USER + 7);
@@ -167,7 +157,7 @@ TEST_F(WindowLayerTest, RealTimersPostWmTimer) {
     SetTestMode(false);
     SetTimer(hwnd, 5, 10, nullptr);
     for (int i = 0; i < 200 && seen.empty(); ++i) {
-        QThread::msleep(5);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
         ProcessPlatformEvents();
         Pump();
     }
@@ -192,11 +182,11 @@ TEST_F(WindowLayerTest, StaleAndUnknownHandlesNameNothing) {
 TEST_F(WindowLayerTest, TheCursorShowsTheHourglassUntilTheArrow) {
     SetCursor(LoadCursor(0, IDC_WAIT));
     EXPECT_TRUE(IsWaitCursorShown());
-    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    EXPECT_TRUE(WaitCursorOverridden());
     SetCursor(LoadCursor(0, IDC_WAIT));
     SetCursor(LoadCursor(0, IDC_ARROW));
     EXPECT_FALSE(IsWaitCursorShown());
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "one arrow undoes any number of hourglasses";
+    EXPECT_FALSE(WaitCursorOverridden()) << "one arrow undoes any number of hourglasses";
     EXPECT_EQ(LoadCursor(0, 1000), 0);
 }
 

@@ -1,40 +1,47 @@
 // The application shell as a person meets it: the window, the panel's
 // controls and their places, the keyboard, the About box, the menus and the
 // command routing.
-#include <QAbstractButton>
-#include <QApplication>
-#include <QCheckBox>
-#include <QMenu>
-#include <QMenuBar>
-#include <QPushButton>
-#include <QTest>
-#include <QTimer>
-
 #include "core/dispatch.h"
 #include "editor_fixture.h"
+#include "platform/win/test_hands.h"
 #include "resources/resource.h"
 #include "resources/templates.h"
-
-// The layer's own lookup, so that tests reach the real widgets.
-QWidget* WidgetOf(HWND hwnd);
 
 namespace {
 
 using ShellTest = EditorTest;
 
-QWidget* Control(int id) {
-    return WidgetOf(GetDlgItem(ed.hPanel, id));
+HWND Control(int id) {
+    return GetDlgItem(ed.hPanel, id);
+}
+
+struct Rect {
+    int x, y, width, height;
+    bool operator==(const Rect&) const = default;
+};
+Rect Geometry(HWND hwnd) {
+    WindowFacts f = DescribeWindow(hwnd);
+    return Rect{f.x, f.y, f.width, f.height};
+}
+std::ostream& operator<<(std::ostream& o, const Rect& r) {
+    return o << r.x << "," << r.y << " " << r.width << "x" << r.height;
+}
+
+// True when `hwnd` is `ancestor` or lies inside it.
+bool Inside(HWND hwnd, HWND ancestor) {
+    for (; hwnd; hwnd = GetParent(hwnd))
+        if (hwnd == ancestor) return true;
+    return false;
 }
 
 TEST_F(ShellTest, TheWindowIsFixedInSizeAndCoveredByThePanel) {
-    QWidget* frame = WidgetOf(ed.hMainWnd);
-    ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(frame->windowTitle(), "Kelvari");
-    EXPECT_EQ(frame->minimumSize(), frame->maximumSize()) << "no sizing border";
-    EXPECT_FALSE(frame->windowFlags() & Qt::WindowMaximizeButtonHint);
-    EXPECT_TRUE(frame->windowFlags() & Qt::WindowMinimizeButtonHint);
-    EXPECT_FALSE(frame->windowIcon().isNull() && FindBitmapResource(ICON_MAIN))
-        << "the window shows icon 600";
+    WindowFacts frame = DescribeWindow(ed.hMainWnd);
+    ASSERT_TRUE(frame.exists);
+    EXPECT_EQ(frame.title, "Kelvari");
+    EXPECT_TRUE(frame.fixedSize) << "no sizing border";
+    EXPECT_FALSE(frame.maximizeButton);
+    EXPECT_TRUE(frame.minimizeButton);
+    EXPECT_FALSE(!frame.hasIcon && FindBitmapResource(ICON_MAIN)) << "the window shows icon 600";
 
     // The panel is 261 x 255 dialog units: 392 x 414 pixels with base units
     // 6 x 13, and the client area is exactly the panel.
@@ -42,8 +49,7 @@ TEST_F(ShellTest, TheWindowIsFixedInSizeAndCoveredByThePanel) {
     GetClientRect(ed.hMainWnd, &client);
     EXPECT_EQ(client.right, 392);
     EXPECT_EQ(client.bottom, 414);
-    QWidget* panel = WidgetOf(ed.hPanel);
-    EXPECT_EQ(panel->geometry(), QRect(0, 0, 392, 414));
+    EXPECT_EQ(Geometry(ed.hPanel), (Rect{0, 0, 392, 414}));
 }
 
 // Control rectangles: each corner of the template's rectangle is mapped with
@@ -51,19 +57,18 @@ TEST_F(ShellTest, TheWindowIsFixedInSizeAndCoveredByThePanel) {
 TEST_F(ShellTest, ControlsSitWhereTheTemplatePutsThem) {
     struct Case {
         int id;
-        QRect pixels;
+        Rect pixels;
     } cases[] = {
-        {ID_VIEW, QRect(11, 34, 370, 143)},       // 7,21 247x88
-        {CM_CUT, QRect(135, 361, 59, 21)},        // 90,222 39x13
-        {ID_TYPE, QRect(8, 8, 184, 13)},          // 5,5 123x8
-        {ID_VIEWSCROLL, QRect(6, 187, 378, 16)},  // 4,115 252x10
-        {CM_HALVE, QRect(272, 387, 108, 19)},     // 181,238 72x12
-        {CM_RESET, QRect(219, 247, 38, 16)},      // 146,152 25x10
+        {ID_VIEW, Rect{11, 34, 370, 143}},       // 7,21 247x88
+        {CM_CUT, Rect{135, 361, 59, 21}},        // 90,222 39x13
+        {ID_TYPE, Rect{8, 8, 184, 13}},          // 5,5 123x8
+        {ID_VIEWSCROLL, Rect{6, 187, 378, 16}},  // 4,115 252x10
+        {CM_HALVE, Rect{272, 387, 108, 19}},     // 181,238 72x12
+        {CM_RESET, Rect{219, 247, 38, 16}},      // 146,152 25x10
     };
     for (const Case& c : cases) {
-        QWidget* w = Control(c.id);
-        ASSERT_NE(w, nullptr) << c.id;
-        EXPECT_EQ(w->geometry(), c.pixels) << "control " << c.id;
+        ASSERT_NE(Control(c.id), 0) << c.id;
+        EXPECT_EQ(Geometry(Control(c.id)), c.pixels) << "control " << c.id;
     }
     EXPECT_EQ(ed.viewWidth, 371);
     EXPECT_EQ(ed.viewHeight, 144);
@@ -87,18 +92,17 @@ TEST_F(ShellTest, StartUpChecksDrawAndPasteModesAndShowsTheTemplateTexts) {
 }
 
 TEST_F(ShellTest, LoopMenuItemAndCheckBoxAlwaysAgree) {
-    auto* box = qobject_cast<QCheckBox*>(Control(CM_LOOP));
-    ASSERT_NE(box, nullptr);
-    QTest::mouseClick(box, Qt::LeftButton);
+    ASSERT_NE(Control(CM_LOOP), 0);
+    MouseClick(Control(CM_LOOP));
     PumpMessages();
     EXPECT_EQ(ed.loopMode, 1);
-    EXPECT_TRUE(box->isChecked());
+    EXPECT_EQ(IsDlgButtonChecked(ed.hPanel, CM_LOOP), BST_CHECKED);
     EXPECT_EQ(GetMenuState(ed.hMenu, CM_LOOP, MF_BYCOMMAND), MF_CHECKED);
 
     ASSERT_TRUE(TriggerMenuItem(ed.hMenu, CM_LOOP));
     PumpMessages();
     EXPECT_EQ(ed.loopMode, 0);
-    EXPECT_FALSE(box->isChecked());
+    EXPECT_EQ(IsDlgButtonChecked(ed.hPanel, CM_LOOP), BST_UNCHECKED);
     EXPECT_EQ(GetMenuState(ed.hMenu, CM_LOOP, MF_BYCOMMAND), 0u);
 }
 
@@ -119,18 +123,13 @@ TEST_F(ShellTest, DrawingAndPasteModesMoveTheirCheckMarks) {
 }
 
 TEST_F(ShellTest, TheMenuBarHasTheItemsInTheirOrder) {
-    QMenuBar* bar = WidgetOf(ed.hMainWnd)->findChild<QMenuBar*>();
-    ASSERT_NE(bar, nullptr);
-    QStringList top;
-    for (QAction* a : bar->actions()) top << a->text();
-    EXPECT_EQ(top, (QStringList{"&File", "&Sound", "&Edit", "Effec&ts", "&Options", "&About"}));
-    QStringList effects;
-    for (QAction* a : bar->actions()[3]->menu()->actions()) effects << a->text();
-    EXPECT_EQ(effects, (QStringList{"&Reverse", "&Mute", "Fade &In", "Fade &Out", "&Swap Channels",
-                                    "Mono &to Stereo", "&8 bits to 16 bits", "&Halve Sample Rate"}));
-    QStringList sound;
-    for (QAction* a : bar->actions()[1]->menu()->actions()) sound << a->text();
-    EXPECT_EQ(sound, (QStringList{"&Play", "Play Selected &Block", "Pa&use", "&Stop", "&Loop", "&Record"}));
+    using Titles = std::vector<std::string>;
+    EXPECT_EQ(MenuBarTitles(ed.hMainWnd), (Titles{"&File", "&Sound", "&Edit", "Effec&ts", "&Options", "&About"}));
+    EXPECT_EQ(MenuPopupTitles(ed.hMainWnd, 3),
+              (Titles{"&Reverse", "&Mute", "Fade &In", "Fade &Out", "&Swap Channels", "Mono &to Stereo",
+                      "&8 bits to 16 bits", "&Halve Sample Rate"}));
+    EXPECT_EQ(MenuPopupTitles(ed.hMainWnd, 1),
+              (Titles{"&Play", "Play Selected &Block", "Pa&use", "&Stop", "&Loop", "&Record"}));
 }
 
 TEST_F(ShellTest, TabWalksThePanelInTemplateOrderFromCut) {
@@ -138,75 +137,69 @@ TEST_F(ShellTest, TabWalksThePanelInTemplateOrderFromCut) {
                          CM_FADEOUT, CM_PLAY,    CM_STOP,     CM_RECORD, CM_PLAYBLOCK, CM_PAUSE,  CM_LOOP,
                          CM_ZOOMIN,  CM_ZOOMOUT, CM_OPEN,     CM_REOPEN, CM_SAVE,      CM_SAVEAS, CM_EXIT,
                          CM_RESET,   CM_SWAP,    CM_CHANNELS, CM_BITS,   CM_HALVE,     CM_CUT};
-    QWidget* frame = WidgetOf(ed.hMainWnd);
-    frame->activateWindow();
-    QApplication::setActiveWindow(frame);
-    Control(CM_CUT)->setFocus(Qt::OtherFocusReason);
+    ActivateWindow(ed.hMainWnd);
+    SetFocus(Control(CM_CUT));
     for (size_t i = 0; i + 1 < std::size(order); ++i) {
-        ASSERT_EQ(QApplication::focusWidget(), Control(order[i])) << "step " << i;
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(KeyboardFocus(), Control(order[i])) << "step " << i;
+        PressKey(Key::Tab);
     }
-    EXPECT_EQ(QApplication::focusWidget(), Control(CM_CUT)) << "Tab wraps round to Cut";
+    EXPECT_EQ(KeyboardFocus(), Control(CM_CUT)) << "Tab wraps round to Cut";
 }
 
 TEST_F(ShellTest, TheAboutBoxClosesOnlyThroughOk) {
     SetTestMode(false);
-    int escapes = 0;
-    bool stillOpenAfterEscape = false, stillOpenAfterClose = false;
-    QTimer::singleShot(50, [&] {
-        QWidget* box = QApplication::activeModalWidget();
-        ASSERT_NE(box, nullptr);
-        EXPECT_EQ(box->windowTitle(), "About Kelvari");
-        QTest::keyClick(box, Qt::Key_Escape);
-        ++escapes;
-        QTimer::singleShot(50, [&, box] {
-            stillOpenAfterEscape = box->isVisible();
-            box->close();  // the system menu's Close
-            QTimer::singleShot(50, [&, box] {
-                stillOpenAfterClose = box->isVisible();
-                auto* ok = box->findChild<QPushButton*>();
-                ASSERT_NE(ok, nullptr);
-                EXPECT_EQ(ok->text(), "OK");
-                ok->click();
+    ModalFacts atStart, afterEscape, afterClose;
+    bool clicked = false;
+    AfterDelay(50, [&] {
+        atStart = ActiveModal();
+        PressModalKey(Key::Escape);
+        AfterDelay(50, [&] {
+            afterEscape = ActiveModal();
+            CloseActiveModal();  // the system menu's Close
+            AfterDelay(50, [&] {
+                afterClose = ActiveModal();
+                clicked = ClickModalButton("OK");
             });
         });
     });
     Menu(CM_ABOUT);
     SetTestMode(true);
-    EXPECT_EQ(escapes, 1);
-    EXPECT_TRUE(stillOpenAfterEscape);
-    EXPECT_TRUE(stillOpenAfterClose);
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(atStart.open);
+    EXPECT_EQ(atStart.title, "About Kelvari");
+    EXPECT_EQ(atStart.buttons, std::vector<std::string>{"OK"});
+    EXPECT_TRUE(afterEscape.visible) << "Escape leaves the box open";
+    EXPECT_TRUE(afterClose.visible) << "Close leaves the box open";
+    EXPECT_TRUE(clicked);
+    EXPECT_FALSE(ActiveModal().open);
     EXPECT_TRUE(IsWindowEnabled(ed.hMainWnd)) << "the owner is enabled again";
 }
 
 TEST_F(ShellTest, EnterClosesTheAboutBox) {
     SetTestMode(false);
-    QTimer::singleShot(50, [] {
-        QWidget* box = QApplication::activeModalWidget();
-        ASSERT_NE(box, nullptr);
-        QTest::keyClick(box, Qt::Key_Return);
+    bool wasOpen = false;
+    AfterDelay(50, [&] {
+        wasOpen = ActiveModal().open;
+        PressModalKey(Key::Return);
     });
     Menu(CM_ABOUT);
     SetTestMode(true);
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(wasOpen);
+    EXPECT_FALSE(ActiveModal().open);
 }
 
 TEST_F(ShellTest, TheMinimizedWindowRestoresWithTheKeyboardOnThePanel) {
-    QWidget* frame = WidgetOf(ed.hMainWnd);
     ShowWindow(ed.hMainWnd, SW_MINIMIZE);
     PumpMessages();
     EXPECT_TRUE(IsIconic(ed.hMainWnd));
     ShowWindow(ed.hMainWnd, SW_RESTORE);
-    frame->activateWindow();
-    QApplication::setActiveWindow(frame);
+    ActivateWindow(ed.hMainWnd);
     PumpMessages();
     EXPECT_FALSE(IsIconic(ed.hMainWnd));
-    QWidget* focus = QApplication::focusWidget();
-    ASSERT_NE(focus, nullptr);
-    EXPECT_TRUE(WidgetOf(ed.hPanel)->isAncestorOf(focus)) << "the keyboard works on the panel";
-    QTest::keyClick(focus, Qt::Key_Tab);
-    EXPECT_TRUE(WidgetOf(ed.hPanel)->isAncestorOf(QApplication::focusWidget()));
+    HWND focus = KeyboardFocus();
+    ASSERT_NE(focus, 0);
+    EXPECT_TRUE(Inside(focus, ed.hPanel)) << "the keyboard works on the panel";
+    PressKey(Key::Tab);
+    EXPECT_TRUE(Inside(KeyboardFocus(), ed.hPanel));
 }
 
 TEST_F(ShellTest, NumbersWithoutACommandDoNothing) {
