@@ -171,7 +171,7 @@ TEST_F(Recording, AFullRecordingBecomesAnUntitledModifiedSample) {
     EXPECT_TRUE(ed.haveSample);
     EXPECT_TRUE(TimerRunning(ed.hPanel, 1));
     EXPECT_EQ(ed.framesPerPixel, 110250u / 371 + 1);
-    EXPECT_EQ(ed.cursorX, 9999);
+    EXPECT_EQ(ed.cursorX, kNoCursorX);
 
     std::vector<uint8_t> input(110200);
     for (size_t i = 0; i < input.size(); i++) input[i] = uint8_t(i * 31 + 1);
