@@ -25,7 +25,7 @@ void GdiDeleteDC(HDC dc);
 // Fills a rectangle (right and bottom excluded) with a brush, as erasing does.
 void GdiFillRect(QImage* image, const RECT& rect, HBRUSH brush);
 
-// Adds a record of a box or dialog that was shown (see BoxRecords).
+// Adds a record of a box or dialog that was shown (see TakeBoxRecords).
 void RecordBox(const BoxRecord& record);
 // Clears the file dialogs' scripted answers (commdlg.cpp).
 void ClearFileAnswers();

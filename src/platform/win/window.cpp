@@ -345,11 +345,6 @@ BOOL ShowWindow(HWND hwnd, int cmdShow) {
     return wasVisible;
 }
 
-BOOL IsWindowVisible(HWND hwnd) {
-    QWidget* widget = WidgetOf(hwnd);
-    return widget && widget->isVisible();
-}
-
 BOOL IsIconic(HWND hwnd) {
     QWidget* widget = WidgetOf(hwnd);
     return widget && widget->isWindow() && widget->isMinimized();
@@ -438,11 +433,6 @@ LONG SetWindowLong(HWND hwnd, int index, LONG value) {
     LONG old = w->msgResult;
     w->msgResult = value;
     return old;
-}
-
-LONG GetWindowLong(HWND hwnd, int index) {
-    Window* w = Win(hwnd);
-    return (w && index == DWL_MSGRESULT) ? w->msgResult : 0;
 }
 
 HWND GetFocus() {
