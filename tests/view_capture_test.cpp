@@ -2,6 +2,8 @@
 // the view is told whenever it loses the capture, also when it lets go of it
 // itself, so a release of one button must not end the other button's drag,
 // and a box that opens mid-drag ends both where the pointer was last seen.
+#include <functional>
+
 #include "editor_fixture.h"
 #include "resources/resource.h"
 #include "sample_fixture.h"
@@ -70,41 +72,59 @@ TEST_F(ViewCapture, ReleasingOneButtonKeepsTheOtherDragAndTheCapture) {
     EXPECT_EQ(GetCapture(), 0);
 }
 
-TEST_F(ViewCapture, ABoxOpeningMidDragEndsBothDragsWhereThePointerWasLast) {
-    DragWithBothButtons();
-    // Open asks about the unsaved sample: a box opens while both buttons
-    // are held.
-    ed.isModified = 1;
-    QueueBoxAnswer(IDCANCEL);
-    Menu(CM_OPEN);
-    std::vector<BoxRecord> shown = Boxes();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].kind, BoxRecord::Message);
-    EXPECT_EQ(GetCapture(), 0);
-    EXPECT_EQ(ed.isSelecting, 0);
-    EXPECT_EQ(ed.isPlacingMarker, 0);
-    EXPECT_EQ(ed.haveSelection, 1);
-    EXPECT_EQ(ed.selStart, 50u);
-    EXPECT_EQ(ed.selEnd, 140u);
-    EXPECT_EQ(ed.haveMarker, 1);
-    EXPECT_EQ(ed.markerFrame, 140u);
-    // Repainted as after a release: the band, and the marker line in white.
-    RefreshView();
-    EXPECT_EQ(ViewPixel(view, 100, 50), 0x808080u);
-    EXPECT_EQ(ViewPixel(view, 140, 50), 0xFFFFFFu);
+TEST_F(ViewCapture, LosingTheCaptureMidDragEndsBothDragsWhereThePointerWasLast) {
+    const struct Loss {
+        const char* what;
+        std::function<void()> takeAway;
+        bool boxShown;
+        bool toMainWindow;  // the main window holds the capture afterwards
+    } losses[] = {
+        {"another window takes the capture", [] { SetCapture(ed.hMainWnd); }, false, true},
+        // Open asks about the unsaved sample: a box opens while both buttons
+        // are held.
+        {"a box opens",
+         [this] {
+             ed.isModified = 1;
+             QueueBoxAnswer(IDCANCEL);
+             Menu(CM_OPEN);
+         },
+         true, false},
+    };
+    for (const Loss& l : losses) {
+        SCOPED_TRACE(l.what);
+        LoadSampleBytes(Bytes(370, 0x80), 1, 8);
+        RefreshView();
+        DragWithBothButtons();
+        l.takeAway();
+        const HWND holder = l.toMainWindow ? ed.hMainWnd : 0;
+        EXPECT_EQ(Boxes().size(), l.boxShown ? 1u : 0u);
+        EXPECT_EQ(GetCapture(), holder);
+        EXPECT_EQ(ed.isSelecting, 0);
+        EXPECT_EQ(ed.isPlacingMarker, 0);
+        EXPECT_EQ(ed.haveSelection, 1);
+        EXPECT_EQ(ed.selStart, 50u);
+        EXPECT_EQ(ed.selEnd, 140u);
+        EXPECT_EQ(ed.haveMarker, 1);
+        EXPECT_EQ(ed.markerFrame, 140u);
+        // Repainted as after a release: the band, and the marker line in white.
+        EXPECT_EQ(ViewPixel(view, 100, 50), 0x808080u);
+        EXPECT_EQ(ViewPixel(view, 140, 50), 0xFFFFFFu);
 
-    // The releases after the box find no drag; the next drag is a plain one.
-    Mouse(WM_MOUSEMOVE, 10);
-    Mouse(WM_LBUTTONUP, 10);
-    Mouse(WM_RBUTTONUP, 10);
-    EXPECT_EQ(ed.selStart, 50u);
-    EXPECT_EQ(ed.markerFrame, 140u);
-    Mouse(WM_LBUTTONDOWN, 20);
-    EXPECT_EQ(GetCapture(), view);
-    Mouse(WM_LBUTTONUP, 60);
-    EXPECT_EQ(ed.selStart, 20u);
-    EXPECT_EQ(ed.selEnd, 60u);
-    EXPECT_EQ(GetCapture(), 0);
+        // Later releases find no drag and leave whoever holds the capture
+        // alone; the next drag is a plain one.
+        Mouse(WM_MOUSEMOVE, 10);
+        Mouse(WM_LBUTTONUP, 10);
+        Mouse(WM_RBUTTONUP, 10);
+        EXPECT_EQ(ed.selStart, 50u);
+        EXPECT_EQ(ed.markerFrame, 140u);
+        EXPECT_EQ(GetCapture(), holder);
+        Mouse(WM_LBUTTONDOWN, 20);
+        EXPECT_EQ(GetCapture(), view);
+        Mouse(WM_LBUTTONUP, 60);
+        EXPECT_EQ(ed.selStart, 20u);
+        EXPECT_EQ(ed.selEnd, 60u);
+        EXPECT_EQ(GetCapture(), 0);
+    }
 }
 
 }  // namespace
