@@ -6,6 +6,7 @@
 #include "core/message_boxes.h"
 
 namespace {
+constexpr UINT kPositionTimerMs = 100;
 constexpr UINT kErrorTextSize = 200;
 }  // namespace
 
@@ -14,6 +15,10 @@ void ResetPlayCursor() {
     ed.newCursorX = 0;
     ed.cursorX = kNoCursorX;
     ed.timerId = kPositionTimerId;
+}
+
+void StartPositionTimer() {
+    SetTimer(ed.hPanel, kPositionTimerId, kPositionTimerMs, nullptr);
 }
 
 void StopPositionTimer() {

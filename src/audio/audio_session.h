@@ -6,12 +6,13 @@
 
 #include "platform/wave/mmsystem.h"
 
+// The timer that moves the play cursor and the Position field.
 constexpr UINT kPositionTimerId = 1;
-constexpr UINT kPositionTimerMs = 100;
 
 // A new playback or recording: no cursor drawn yet, and the timer's ticks
 // count from here (the timer itself is set once the device runs).
 void ResetPlayCursor();
+void StartPositionTimer();
 void StopPositionTimer();
 
 // Fills the wave format of the device to open with PCM of this layout.

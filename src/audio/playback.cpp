@@ -132,7 +132,7 @@ void StartPlayback(uint32_t start, uint32_t count) {
         WindUpFailedStart(true);
         return;
     }
-    SetTimer(ed.hPanel, kPositionTimerId, kPositionTimerMs, nullptr);
+    StartPositionTimer();
     ed.isPlaying = 1;
     // Draw the cursor at once, so that the line on screen always matches
     // what the paint and the completion expect, also for a playback stopped

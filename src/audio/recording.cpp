@@ -173,7 +173,7 @@ void StartRecording() {
     ed.framesPerPixel = ed.frameCount / uint32_t(ed.viewWidth > 0 ? ed.viewWidth : 1) + 1;
     ed.playStartFrame = 0;
     ed.playFrames = ed.frameCount;  // = selEnd + 1 after ResetSelection
-    SetTimer(ed.hPanel, kPositionTimerId, kPositionTimerMs, nullptr);
+    StartPositionTimer();
     ed.isRecording = 1;
     ed.haveSample = 1;
     UpdateStatus();
