@@ -8,11 +8,12 @@
 
 #include "audio/playback.h"
 #include "audio/recording.h"
-#include "platform/wave/mmsystem.h"
-#include "platform/wave/wave_test.h"
 #include "editor_fixture.h"
 #include "memory/sample_memory.h"
+#include "platform/wave/mmsystem.h"
+#include "platform/wave/wave_test.h"
 #include "resources/resource.h"
+#include "sample_fixture.h"
 
 class AudioEditorTest : public EditorTest {
   protected:
@@ -44,25 +45,13 @@ class AudioEditorTest : public EditorTest {
         baseline = Pixels();
     }
 
-    // A mono 8-bit sample of `frames` frames at `rate`, whole view, no
+    // A sample of `frames` frames (mono 8-bit unless told), whole view, no
     // selection; byte i holds i * 7 mod 120.
-    void LoadSample(uint32_t frames, uint32_t rate = 11025, uint16_t channels = 1, uint16_t bits = 8) {
-        ed.channels = channels;
-        ed.bitsPerSample = bits;
-        ed.frameBytes = uint16_t(channels * bits / 8);
-        ed.sampleRate = ed.fileRate = rate;
-        ed.centerValue = bits == 8 ? 128 : 0x8000;
-        ed.dataBytes = frames * ed.frameBytes;
-        ed.frameCount = frames;
-        ASSERT_TRUE(AllocSample(ed.dataBytes ? ed.dataBytes : 1));
-        LockSample();
-        for (uint32_t i = 0; i < ed.dataBytes; i++) sampleBytes[i] = uint8_t((i * 7) % 120);
-        UnlockSample();
-        ed.haveSample = 1;
+    void LoadPattern(uint32_t frames, uint16_t channels = 1, uint16_t bits = 8, uint32_t rate = 11025) {
+        Bytes data(size_t(frames) * channels * (bits / 8));
+        for (size_t i = 0; i < data.size(); i++) data[i] = uint8_t((i * 7) % 120);
+        LoadSampleBytes(data, channels, bits, rate);
         ShowRange(0, frames - 1);
-        ed.haveSelection = 0;
-        ed.selStart = 0;
-        ed.selEnd = frames - 1;
     }
 
     // What the view shows, as its paint leaves the geometry.

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <set>
 
-#include "platform/wave/wave_internal.h"
 #include "audio_support.h"
+#include "platform/wave/wave_internal.h"
 
 using namespace audio_test;
 
@@ -334,17 +334,19 @@ TEST_F(AudioService, StateLineShowsWhatTheDeviceDoes) {
     DrainCount(hwnd, MM_WOM_DONE);
 }
 
-TEST_F(AudioService, SdlFailuresBecomeTheServicesCodes) {
-    const std::pair<const char*, MMRESULT> cases[] = {
-        {"ALSA: Couldn't open audio device: No such file or directory", MMSYSERR_BADDEVICEID},
-        {"ALSA: Couldn't open audio device: Device or resource busy", MMSYSERR_ALLOCATED},
-        {"Too many open audio devices", MMSYSERR_ALLOCATED},
-        {"Unsupported audio format", WAVERR_BADFORMAT},
-        {"Out of memory", MMSYSERR_NOMEM},
-        {"Audio subsystem is not initialized", MMSYSERR_NODRIVER},
-        {"Connection refused", MMSYSERR_ERROR},
-        {"", MMSYSERR_ERROR},
-        {nullptr, MMSYSERR_ERROR},
+TEST_F(AudioService, SdlFailuresBecomeTheServicesCodesByTheCallThatFailed) {
+    const struct {
+        SdlCall call;
+        int devicesListed;
+        MMRESULT code;
+    } cases[] = {
+        {SdlCall::InitAudio, 0, MMSYSERR_NODRIVER},
+        {SdlCall::OpenDevice, 0, MMSYSERR_BADDEVICEID},   // nothing there
+        {SdlCall::OpenDevice, -1, MMSYSERR_BADDEVICEID},  // SDL could not count
+        {SdlCall::OpenDevice, 1, MMSYSERR_ALLOCATED},     // there, but refused
+        {SdlCall::OpenDevice, 3, MMSYSERR_ALLOCATED},
     };
-    for (auto [what, code] : cases) EXPECT_EQ(TranslateSdlError(what), code) << (what ? what : "(null)");
+    for (const auto& c : cases)
+        EXPECT_EQ(TranslateSdlFailure(c.call, c.devicesListed), c.code)
+            << int(c.call) << " with " << c.devicesListed << " devices listed";
 }

@@ -11,8 +11,7 @@
 #include "core/editor_state.h"
 #include "memory/sample_memory.h"
 #include "platform/win/winapi_test.h"
-
-using Bytes = std::vector<uint8_t>;
+#include "sample_fixture.h"
 
 inline Bytes WordsToBytes(const std::vector<int16_t>& words) {
     Bytes b(words.size() * 2);
@@ -45,25 +44,7 @@ class EditFixture : public ::testing::Test {
 
     // The sample as a file load leaves it: whole view, no block selected.
     void Load(const Bytes& data, uint16_t channels, uint16_t bits, uint32_t rate = 11025) {
-        ed.channels = channels;
-        ed.bitsPerSample = bits;
-        ed.frameBytes = uint16_t(channels * bits / 8);
-        ed.centerValue = bits == 8 ? 128 : 0x8000;
-        ed.sampleRate = ed.fileRate = rate;
-        ed.dataBytes = uint32_t(data.size());
-        ed.frameCount = ed.dataBytes / ed.frameBytes;
-        ASSERT_TRUE(AllocSample(ed.dataBytes));
-        LockSample();
-        if (!data.empty()) memcpy(sampleBytes, data.data(), data.size());
-        UnlockSample();
-        ed.haveSample = 1;
-        ed.isModified = 0;
-        ed.haveMarker = 0;
-        ed.viewStart = 0;
-        ed.viewEnd = ed.frameCount - 1;
-        ed.selStart = 0;
-        ed.selEnd = ed.frameCount - 1;
-        ed.haveSelection = 0;
+        LoadSampleBytes(data, channels, bits, rate);
     }
     void Load16(const std::vector<int16_t>& words, uint16_t channels, uint32_t rate = 11025) {
         Load(WordsToBytes(words), channels, 16, rate);

@@ -6,26 +6,12 @@
 #include "editor_fixture.h"
 #include "memory/sample_memory.h"
 #include "resources/resource.h"
+#include "sample_fixture.h"
 
 namespace {
 
 class EditMenu : public EditorTest {
   protected:
-    void Load8(const std::vector<uint8_t>& data) {
-        ed.channels = 1;
-        ed.bitsPerSample = 8;
-        ed.frameBytes = 1;
-        ed.centerValue = 128;
-        ed.sampleRate = ed.fileRate = 22050;
-        ed.dataBytes = ed.frameCount = uint32_t(data.size());
-        ASSERT_TRUE(AllocSample(ed.dataBytes));
-        LockSample();
-        memcpy(sampleBytes, data.data(), data.size());
-        UnlockSample();
-        ed.haveSample = 1;
-        ed.viewStart = ed.selStart = 0;
-        ed.viewEnd = ed.selEnd = ed.frameCount - 1;
-    }
     static std::vector<uint8_t> Data() { return {sampleBytes, sampleBytes + ed.dataBytes}; }
     std::vector<std::string> Texts() {
         std::vector<std::string> t;
@@ -35,7 +21,7 @@ class EditMenu : public EditorTest {
 };
 
 TEST_F(EditMenu, MenuItemsAndPanelButtonsReachTheEdits) {
-    Load8({1, 2, 3, 4, 5});
+    LoadSampleBytes({1, 2, 3, 4, 5}, 1, 8, 22050);
     Menu(CM_REVERSE);
     EXPECT_EQ(Data(), (std::vector<uint8_t>{5, 4, 3, 2, 1}));
     EXPECT_TRUE(ed.isModified);
@@ -99,7 +85,7 @@ TEST_F(EditMenu, EditsStopTheSoundAtTheirOwnPoint) {
         {"fade in", CM_FADEIN, Insert, 0, false, false},
     };
     for (const Case& c : cases) {
-        Load8(big);
+        LoadSampleBytes(big, 1, 8, 22050);
         ed.haveSelection = 1;
         ed.selStart = 0;
         ed.selEnd = 1;

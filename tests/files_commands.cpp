@@ -15,7 +15,7 @@ class FilesCommands : public FilesFixture {
   protected:
     // Makes the editor hold a fresh recording, as its completion leaves it.
     void Recorded() {
-        LoadSample(1, 8, 11025, Pattern(100));
+        LoadSampleBytes(Pattern(100), 1, 8, 11025);
         ed.filePath = ed.fileTitle = "untitled.wav";
         ed.fileType = Wav;
         ed.isUntitled = ed.isModified = 1;
@@ -233,7 +233,7 @@ TEST_F(FilesCommands, VocLayoutChosenBySave) {
     } cases[] = {{1, 22050, 32}, {1, 22051, 40}, {2, 8000, 40}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rate);
-        LoadSample(c.channels, 8, c.rate, Pattern(40));
+        LoadSampleBytes(Pattern(40), c.channels, 8, c.rate);
         SaveAs(PathOf("x.voc"));
         EXPECT_EQ(Read(PathOf("x.voc")).size(), c.header + 40 + 1);
         EXPECT_EQ(ed.fileType, c.header == 32 ? VocPlain : VocExtended);
@@ -388,7 +388,7 @@ TEST_F(FilesCommands, SaveOverFolder) {
 TEST_F(FilesCommands, FailedWriteKeepsPreviousFile) {
     Open(wav_);
     Bytes before = Read(wav_);
-    LoadSample(2, 16, 22050, Pattern(20000));
+    LoadSampleBytes(Pattern(20000), 2, 16, 22050);
     ed.isModified = 1;
     std::vector<std::string> listing = Listing();
 
@@ -442,7 +442,7 @@ TEST_F(FilesCommands, FailedWriteKeepsPreviousFile) {
 TEST_F(FilesCommands, SaveKeepsPermissionsAndLinks) {
     Open(wav_);
     ASSERT_EQ(chmod(wav_.c_str(), 0640), 0);
-    LoadSample(1, 8, 8000, Pattern(30));
+    LoadSampleBytes(Pattern(30), 1, 8, 8000);
     SaveSample();
     struct stat st;
     ASSERT_EQ(stat(wav_.c_str(), &st), 0);
@@ -459,7 +459,7 @@ TEST_F(FilesCommands, SaveKeepsPermissionsAndLinks) {
     // Saving through a symbolic link writes its target and keeps the link.
     ASSERT_EQ(symlink(wav_.c_str(), PathOf("link.wav").c_str()), 0);
     Open(PathOf("link.wav"));
-    LoadSample(1, 8, 8000, Pattern(31));
+    LoadSampleBytes(Pattern(31), 1, 8, 8000);
     SaveSample();
     EXPECT_TRUE(std::filesystem::is_symlink(PathOf("link.wav")));
     EXPECT_EQ(Read(wav_), WavFile(1, 8000, 8, Pattern(31)));
@@ -485,7 +485,7 @@ TEST_F(FilesCommands, PathsHaveNoLengthLimit) {
     }
     std::string name = std::string(200, 'n') + ".wav";
     std::string path = folder + "/" + name;
-    LoadSample(1, 8, 8000, Pattern(10));
+    LoadSampleBytes(Pattern(10), 1, 8, 8000);
     SaveAs(path);
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(ed.fileTitle, name);

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "editor_fixture.h"
+#include "file_bytes.h"
 #include "files/file_commands.h"
 #include "resources/resource.h"
 
@@ -18,12 +19,9 @@ class FilesEditor : public EditorTest {
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir_ = tmpl;
         // A mono 8-bit WAV of 8 bytes at 8000 Hz.
-        const unsigned char wav[] = {'R', 'I', 'F',  'F',  44, 0, 0, 0, 'W', 'A', 'V', 'E',  'f',
-                                     'm', 't', ' ',  16,   0,  0, 0, 1, 0,   1,   0,   0x40, 0x1F,
-                                     0,   0,   0x40, 0x1F, 0,  0, 1, 0, 8,   0,   'd', 'a',  't',
-                                     'a', 8,   0,    0,    0,  1, 2, 3, 4,   5,   6,   7,    8};
+        const Bytes wav = WavFile(1, 8000, 8, {1, 2, 3, 4, 5, 6, 7, 8});
         std::ofstream(dir_ + "/a.wav", std::ios::binary)
-            .write(reinterpret_cast<const char*>(wav), sizeof wav);
+            .write(reinterpret_cast<const char*>(wav.data()), std::streamsize(wav.size()));
     }
     void TearDown() override {
         EditorTest::TearDown();

@@ -70,7 +70,7 @@ TEST_F(FilesPeers, WavFilesTheEditorWrites) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.channels << "ch " << c.bits << "bit");
         Bytes data = Pattern(4000, c.rate);
-        LoadSample(c.channels, c.bits, c.rate, data);
+        LoadSampleBytes(data, c.channels, c.bits, c.rate);
         std::string path = PathOf("peer.wav");
         SaveAs(path);
         ASSERT_TRUE(Messages().empty());
@@ -109,7 +109,7 @@ TEST_F(FilesPeers, VocFilesTheEditorWrites) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.channels << "ch " << c.rate << " Hz");
         Bytes data = Pattern(c.bytes, c.rate);
-        LoadSample(c.channels, 8, c.rate, data);
+        LoadSampleBytes(data, c.channels, 8, c.rate);
         std::string path = PathOf("peer.voc");
         SaveAs(path);
         ASSERT_TRUE(Messages().empty());

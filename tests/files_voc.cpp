@@ -19,7 +19,7 @@ class FilesVoc : public FilesFixture {
 
 TEST_F(FilesVoc, PlainFileOf500BytesAt8000Hz) {
     Bytes data = Pattern(500);
-    LoadSample(1, 8, 8000, data);
+    LoadSampleBytes(data, 1, 8, 8000);
     Bytes file = SaveAndReopen("plain.voc");
     Bytes expected = VocPrefix();
     AddSoundBlock(expected, 131, data);
@@ -39,7 +39,7 @@ TEST_F(FilesVoc, PlainFileOf500BytesAt8000Hz) {
 
 TEST_F(FilesVoc, ExtendedHeaderFields) {
     Bytes data = Pattern(400);
-    LoadSample(2, 8, 22050, data);
+    LoadSampleBytes(data, 2, 8, 22050);
     Bytes file = SaveAndReopen("ext.voc");
     Bytes expected = VocPrefix();
     // 65536 - 256000000 / 44100 = 59732; 256 - 1000000 / 22050 = 211.
@@ -68,7 +68,7 @@ TEST_F(FilesVoc, RateRoundTrips) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.channels << "ch " << c.rate);
-        LoadSample(c.channels, 8, c.rate, Pattern(64));
+        LoadSampleBytes(Pattern(64), c.channels, 8, c.rate);
         Bytes file = SaveAndReopen("rate.voc");
         EXPECT_EQ(file.size(), (c.layout == VocPlain ? 32u : 40u) + 64 + 1);
         ASSERT_TRUE(ed.haveSample);
@@ -90,7 +90,7 @@ TEST_F(FilesVoc, InexpressibleRatesAreLimited) {
                  {2, 1000, 1953}, {2, 0, 1953}, {1, 3000000, 3011764}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.channels << "ch " << c.rate);
-        LoadSample(c.channels, 8, c.rate, Pattern(10));
+        LoadSampleBytes(Pattern(10), c.channels, 8, c.rate);
         SaveAndReopen("slow.voc");
         ASSERT_TRUE(ed.haveSample);
         EXPECT_EQ(ed.sampleRate, c.readBack);
@@ -294,7 +294,7 @@ TEST_F(FilesVoc, DataBeyondOneBlockAreSplit) {
     Bytes data = Pattern(size, 9);
     for (uint16_t channels : {1, 2}) {
         SCOPED_TRACE(channels);
-        LoadSample(channels, 8, 11025, data);
+        LoadSampleBytes(data, channels, 8, 11025);
         Bytes file = SaveAndReopen("long.voc");
         uint32_t header = channels == 1 ? 6 : 14, prefix = channels == 1 ? 32 : 40;
         EXPECT_EQ(file.size(), prefix + size + 2 * header + 1);

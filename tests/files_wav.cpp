@@ -8,7 +8,7 @@ namespace {
 class FilesWav : public FilesFixture {};
 
 TEST_F(FilesWav, HeaderOfStereo16BitSample) {
-    LoadSample(2, 16, 11025, Pattern(400));
+    LoadSampleBytes(Pattern(400), 2, 16, 11025);
     ed.fileType = Wav;
     ed.filePath = PathOf("out.wav");
     ASSERT_TRUE(WriteSampleFile());

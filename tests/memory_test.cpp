@@ -167,8 +167,9 @@ TEST_F(MemoryTest, ResizeKeepsContentsAndTheAddress) {
     EXPECT_TRUE(TakeBoxRecords().empty());
 
     ASSERT_TRUE(AllocSample(0));
-    EXPECT_EQ(ed.hSample, handle) << "a block can shrink to nothing and stay usable";
+    EXPECT_EQ(ed.hSample, handle) << "a block shrunk to nothing is still the same block";
     ASSERT_TRUE(AllocSample(10));
+    EXPECT_EQ(GlobalAddressForTest(ed.hSample), before) << "and it grows again at its address";
     UnlockSample();
 }
 
@@ -207,7 +208,7 @@ TEST_F(MemoryTest, FailedAllocationsReportAndKeepTheOldBlock) {
 TEST_F(MemoryTest, AGigabyteBlockGrowsToTwoWithoutMoving) {
     SetTestMode(true);
     const uint32_t oneGiB = 1u << 30;
-    if (GetFreeSpace(0) < 2u * oneGiB + (256u << 20)) GTEST_SKIP() << "needs 2 GiB of free memory";
+    if (GetFreeSpace(0) < 2u * oneGiB + (256u << 20)) GTEST_SKIP() << "needs 2.25 GiB of free memory";
     ASSERT_TRUE(AllocSample(oneGiB));
     LockSample();
     uint8_t* base = sampleBytes;

@@ -53,7 +53,7 @@ TEST_F(PlaybackSdl, ALoopedBlockReachesTheDeviceExactlyOneHundredTimes) {
     std::vector<uint8_t> expected;
     {
         DiskDriver disk(out, in);
-        LoadSample(2000, 22050);
+        LoadPattern(2000, 1, 8, 22050);
         ed.loopMode = 1;
         ed.selStart = 500;
         ed.selEnd = 536;  // 37 frames, 100 times: 0.17 s
@@ -77,7 +77,7 @@ TEST_F(PlaybackSdl, PlayWhilePlayingEndsWithTheWholeSampleFromItsStart) {
     std::vector<uint8_t> sample;
     {
         DiskDriver disk(out, in);
-        LoadSample(3000, 16000);  // 0.19 s
+        LoadPattern(3000, 1, 8, 16000);  // 0.19 s
         sample = SampleCopy();
         Menu(CM_PLAY);
         Sleep(60);
@@ -92,7 +92,7 @@ TEST_F(PlaybackSdl, PlayWhilePlayingEndsWithTheWholeSampleFromItsStart) {
 }
 
 TEST_F(PlaybackSdl, PauseStopAndAGrowingPasteAgainstTheLiveDevice) {
-    LoadSample(44100, 44100, 2, 16);  // 0.25 s
+    LoadPattern(44100, 2, 16, 44100);  // 0.25 s
     Menu(CM_PLAY);
     ASSERT_TRUE(ed.isPlaying);
     RunUntil([] { return false; }, 40);
@@ -128,7 +128,7 @@ TEST_F(PlaybackSdl, PauseStopAndAGrowingPasteAgainstTheLiveDevice) {
 }
 
 TEST_F(PlaybackSdl, ClosingTheEditorWhilePlayingStopsTheDeviceBeforeTheBlockGoes) {
-    LoadSample(44100);
+    LoadPattern(44100);
     Menu(CM_PLAY);
     Sleep(20);
     SendMessage(ed.hMainWnd, WM_CLOSE, 0, 0);

@@ -32,7 +32,7 @@ class Playback : public AudioEditorTest {
 }  // namespace
 
 TEST_F(Playback, PlayHandsTheWholeSampleToTheDeviceAndEndsByItself) {
-    LoadSample(11025, 22050, 2, 16);
+    LoadPattern(11025, 2, 16, 22050);
     Menu(CM_PLAY);
     ASSERT_TRUE(ed.isPlaying) << Device();
     ScriptedDeviceState s = ScriptedState(ScriptedStream::Output);
@@ -68,7 +68,7 @@ TEST_F(Playback, NothingStartsWithoutASampleDuringRecordingOrWhenTheDeviceCannot
         {"no frames", [] { ed.dataBytes = ed.frameCount = 0; }},
     };
     for (const Case& c : cases) {
-        LoadSample(1000);
+        LoadPattern(1000);
         c.setup();
         int opens = ScriptedState(ScriptedStream::Output).opens;
         Menu(CM_PLAY);
@@ -84,7 +84,7 @@ TEST_F(Playback, NothingStartsWithoutASampleDuringRecordingOrWhenTheDeviceCannot
 }
 
 TEST_F(Playback, AnEmptyBlockIsNotStarted) {
-    LoadSample(1000);
+    LoadPattern(1000);
     // After a Cut of the whole view the range is empty: selEnd = selStart - 1.
     ed.selStart = 400;
     ed.selEnd = 399;
@@ -102,7 +102,7 @@ TEST_F(Playback, AnEmptyBlockIsNotStarted) {
 }
 
 TEST_F(Playback, PlayBlockPlaysTheSelectionOrWithoutOneTheShownRange) {
-    LoadSample(5000);
+    LoadPattern(5000);
     ed.haveSelection = 1;
     ed.selStart = 1000;
     ed.selEnd = 1999;
@@ -127,7 +127,7 @@ TEST_F(Playback, PlayBlockPlaysTheSelectionOrWithoutOneTheShownRange) {
 }
 
 TEST_F(Playback, PlayWhilePlayingRestartsOnceTheDeviceHasEnded) {
-    LoadSample(5000);
+    LoadPattern(5000);
     ed.selStart = 100;
     ed.selEnd = 199;
     Menu(CM_PLAY);
@@ -161,7 +161,7 @@ TEST_F(Playback, PlayWhilePlayingRestartsOnceTheDeviceHasEnded) {
 }
 
 TEST_F(Playback, PauseThenPlayResumesWherePlaybackHalted) {
-    LoadSample(5000);
+    LoadPattern(5000);
     Menu(CM_PLAY);
     Advance(1234);
     Menu(CM_PAUSE);
@@ -190,7 +190,7 @@ TEST_F(Playback, PauseThenPlayResumesWherePlaybackHalted) {
 }
 
 TEST_F(Playback, PauseThenStopEndsAndTheNextPlayStartsAfresh) {
-    LoadSample(5000);
+    LoadPattern(5000);
     Menu(CM_PLAY);
     Advance(2000);
     Menu(CM_PAUSE);
@@ -207,7 +207,7 @@ TEST_F(Playback, PauseThenStopEndsAndTheNextPlayStartsAfresh) {
 }
 
 TEST_F(Playback, ALoopPlaysOneHundredTimesAndThePositionFoldsIntoTheRegion) {
-    LoadSample(5000);
+    LoadPattern(5000);
     ed.loopMode = 1;
     ed.selStart = 1000;
     ed.selEnd = 1999;
@@ -240,7 +240,7 @@ TEST_F(Playback, ALoopPlaysOneHundredTimesAndThePositionFoldsIntoTheRegion) {
 
 TEST_F(Playback, TheCursorIsOneInvertedLineThatFollowsThePositionAndGoesAtTheEnd) {
     if (!GdiDraws(ed.hSampleWnd)) GTEST_SKIP() << "the layer does not draw yet";
-    LoadSample(3700);  // 10 frames per column
+    LoadPattern(3700);  // 10 frames per column
     ASSERT_EQ(ed.framesPerPixel, 10u);
     Menu(CM_PLAY);
     EXPECT_EQ(InvertedColumns(), std::set<int>{0});
@@ -264,7 +264,7 @@ TEST_F(Playback, TheCursorIsOneInvertedLineThatFollowsThePositionAndGoesAtTheEnd
 }
 
 TEST_F(Playback, TheCursorTracksInStateWhateverTheDrawing) {
-    LoadSample(3700);
+    LoadPattern(3700);
     Menu(CM_PLAY);
     EXPECT_EQ(ed.cursorX, 0);  // drawn at the start
     Advance(1234);
@@ -281,7 +281,7 @@ TEST_F(Playback, TheCursorTracksInStateWhateverTheDrawing) {
 
 TEST_F(Playback, APositionOutsideTheViewDrawsNoLineButStillCounts) {
     bool pixels = GdiDraws(ed.hSampleWnd);
-    LoadSample(20000);
+    LoadPattern(20000);
     ShowRange(10000, 13699);  // zoomed in on the second half
     Menu(CM_PLAY);
     Advance(2000);
@@ -316,7 +316,7 @@ TEST_F(Playback, AStartThatFailsWindsUpAndSaysWhy) {
     };
     for (Case c : {Case{WaveCall::Open, MMSYSERR_ALLOCATED}, Case{WaveCall::Open, WAVERR_BADFORMAT},
                    Case{WaveCall::Prepare, MMSYSERR_NOMEM}, Case{WaveCall::Write, MMSYSERR_ERROR}}) {
-        LoadSample(2000);
+        LoadPattern(2000);
         FailNextWaveCall(c.call, c.code);
         Menu(CM_PLAY);
         std::vector<BoxRecord> boxes = Boxes();
@@ -333,7 +333,7 @@ TEST_F(Playback, AStartThatFailsWindsUpAndSaysWhy) {
 }
 
 TEST_F(Playback, GrowingTheBlockWhilePlayingNeverMovesWhatTheDeviceReads) {
-    LoadSample(100000);
+    LoadPattern(100000);
     std::vector<uint8_t> before = SampleCopy();
     const void* address = GlobalAddressForTest(ed.hSample);
     Menu(CM_PLAY);
@@ -350,7 +350,7 @@ TEST_F(Playback, GrowingTheBlockWhilePlayingNeverMovesWhatTheDeviceReads) {
 }
 
 TEST_F(Playback, ClosingTheEditorWhilePlayingLetsGoOfTheDeviceFirst) {
-    LoadSample(5000);
+    LoadPattern(5000);
     Menu(CM_PLAY);
     Advance(100);
     ShutdownAudio();
@@ -369,7 +369,7 @@ TEST_F(Playback, ClosingTheEditorWhilePlayingLetsGoOfTheDeviceFirst) {
 }
 
 TEST_F(Playback, ResetRestartsTheWholeSampleAtTheFilesRateButOnlyResumesAPause) {
-    LoadSample(5000);
+    LoadPattern(5000);
     ed.fileRate = 22050;
     ed.selStart = 100;
     ed.selEnd = 199;
@@ -394,7 +394,7 @@ TEST_F(Playback, ResetRestartsTheWholeSampleAtTheFilesRateButOnlyResumesAPause) 
 
 TEST_F(Playback, ATickQueuedBehindTheCompletionDrawsNothing) {
     bool pixels = GdiDraws(ed.hSampleWnd);
-    LoadSample(3700);
+    LoadPattern(3700);
     Menu(CM_PLAY);
     Advance(1234);
     Tick();
@@ -419,7 +419,7 @@ TEST_F(Playback, ThePaintAndTheTicksAgreeOnTheOneCursorLine) {
     GetClientRect(view, &r);
     ed.viewWidth = int16_t(r.right + 1);
     ed.viewHeight = int16_t(r.bottom + 1);
-    LoadSample(3700);
+    LoadPattern(3700);
     RefreshView();
     std::vector<uint32_t> plain = Pixels();
     Menu(CM_PLAY);

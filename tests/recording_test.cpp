@@ -171,7 +171,7 @@ TEST_F(Recording, AFullRecordingBecomesAnUntitledModifiedSample) {
     EXPECT_TRUE(ed.haveSample);
     EXPECT_TRUE(TimerRunning(ed.hPanel, 1));
     EXPECT_EQ(ed.framesPerPixel, 110250u / 371 + 1);
-    EXPECT_EQ(ed.cursorX, 9999);
+    EXPECT_EQ(ed.cursorX, kNoCursorX);
 
     std::vector<uint8_t> input(110200);
     for (size_t i = 0; i < input.size(); i++) input[i] = uint8_t(i * 31 + 1);
@@ -229,7 +229,7 @@ TEST_F(Recording, AFailedStartLeavesTheDocumentAsItWas) {
          {Case{WaveCall::Open, MMSYSERR_ALLOCATED, "10"}, Case{WaveCall::Prepare, MMSYSERR_NOMEM, "10"},
           Case{WaveCall::Write, MMSYSERR_ERROR, "1"}, Case{WaveCall::Start, MMSYSERR_NODRIVER, "1"},
           Case{WaveCall::Start, MMSYSERR_NODRIVER, "10"}}) {
-        LoadSample(20000);
+        LoadPattern(20000);
         ed.isModified = 0;
         ed.fileTitle = "drum.wav";
         std::vector<uint8_t> before = SampleCopy();
@@ -258,7 +258,7 @@ TEST_F(Recording, AFailedStartLeavesTheDocumentAsItWas) {
 }
 
 TEST_F(Recording, RecordDuringRecordingDoesNothingAndPlayIsIgnored) {
-    LoadSample(1000);
+    LoadPattern(1000);
     Record([](HWND d) { Click(d, IDOK); });
     ASSERT_TRUE(ed.isRecording);
     Boxes();
@@ -272,7 +272,7 @@ TEST_F(Recording, RecordDuringRecordingDoesNothingAndPlayIsIgnored) {
 }
 
 TEST_F(Recording, RecordWhilePlayingStopsThePlaybackFirst) {
-    LoadSample(5000);
+    LoadPattern(5000);
     Menu(CM_PLAY);
     ScriptedAdvance(100);
     Record([](HWND d) { Click(d, IDOK); });
@@ -308,7 +308,7 @@ TEST_F(Recording, StoppedBeforeAnyByteCameLeavesASampleOfNoFrames) {
 }
 
 TEST_F(Recording, UnsavedChangesAreAskedAboutBeforeTheDialog) {
-    LoadSample(1000);
+    LoadPattern(1000);
     ed.isModified = 1;
     ed.fileTitle = "drum.wav";
     QueueBoxAnswer(IDCANCEL);

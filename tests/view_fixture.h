@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "shell/program.h"
 #include "core/editor_state.h"
 #include "memory/sample_memory.h"
-#include "shell/shell.h"
 #include "platform/win/winapi.h"
 #include "platform/win/winapi_test.h"
+#include "sample_fixture.h"
+#include "shell/program.h"
+#include "shell/shell.h"
 #include "view/view.h"
 
 namespace viewtest {
@@ -23,18 +24,8 @@ constexpr uint32_t kBlack = 0x000000, kWhite = 0xFFFFFF, kRed = 0xFF0000, kGreen
 // Puts a sample of the given format in place with every value at silence,
 // and shows it whole with nothing selected.
 inline void LoadSilence(uint16_t channels, uint16_t bits, uint32_t frames, uint32_t rate = 11025) {
-    ed.channels = channels;
-    ed.bitsPerSample = bits;
-    ed.frameBytes = uint16_t(channels * bits / 8);
-    ed.centerValue = bits == 8 ? 128 : 0x8000;
-    ed.sampleRate = ed.fileRate = rate;
-    ed.frameCount = frames;
-    ed.dataBytes = frames * ed.frameBytes;
-    ASSERT_TRUE(AllocSample(ed.dataBytes == 0 ? 1 : ed.dataBytes));
-    LockSample();
-    for (uint32_t f = 0; f < frames; ++f)
-        for (uint16_t c = 0; c < channels; ++c) PutSample(f, c, ed.centerValue);
-    ed.haveSample = 1;
+    LoadSampleBytes(Bytes(size_t(frames) * channels * (bits / 8), bits == 8 ? 0x80 : 0x00), channels, bits,
+                    rate);
     ResetSelection();
     ViewWhole();
 }
@@ -43,8 +34,10 @@ inline void LoadSilence(uint16_t channels, uint16_t bits, uint32_t frames, uint3
 inline void LoadSample(uint16_t channels, uint16_t bits, const std::vector<uint16_t>& values) {
     const uint32_t frames = uint32_t(values.size() / channels);
     LoadSilence(channels, bits, frames);
+    LockSample();
     for (uint32_t f = 0; f < frames; ++f)
         for (uint16_t c = 0; c < channels; ++c) PutSample(f, c, values[f * channels + c]);
+    UnlockSample();
 }
 
 // Shows frames first .. last and repaints.

@@ -1,5 +1,6 @@
 // Selecting with the left button and placing the marker with the right one:
-// frames chosen, the inverted feedback while dragging, the capture.
+// frames chosen, the inverted feedback while dragging, the capture (its
+// loss is in view_capture_test.cpp).
 #include "view_fixture.h"
 
 namespace viewtest {
@@ -208,34 +209,6 @@ TEST_F(ViewMouse, WithoutASamplePressesAreIgnored) {
     EXPECT_EQ(ed.haveSelection, 0);
     EXPECT_EQ(GetCapture(), 0);
     EXPECT_EQ(Snapshot(), before);
-}
-
-TEST_F(ViewMouse, LosingTheCaptureEndsBothDragsWhereThePointerWasLast) {
-    LoadSilence(1, 8, 370);
-    RefreshView();
-    Mouse(WM_LBUTTONDOWN, 50);
-    Mouse(WM_MOUSEMOVE, 120);
-    Mouse(WM_RBUTTONDOWN, 30);
-    Mouse(WM_MOUSEMOVE, 140);
-    SetCapture(parent);  // another window takes the mouse
-    EXPECT_EQ(GetCapture(), parent);
-    EXPECT_EQ(ed.isSelecting, 0);
-    EXPECT_EQ(ed.isPlacingMarker, 0);
-    EXPECT_EQ(ed.haveSelection, 1);
-    EXPECT_EQ(ed.selStart, 50u);
-    EXPECT_EQ(ed.selEnd, 140u);
-    EXPECT_EQ(ed.haveMarker, 1);
-    EXPECT_EQ(ed.markerFrame, 140u);
-    // Repainted as after a release: the band and the marker line.
-    EXPECT_EQ(Pixel(100, 50), kGray);
-    EXPECT_EQ(Pixel(140, 50), kWhite);
-    // Later releases find no drag and leave the other window's capture alone.
-    Mouse(WM_LBUTTONUP, 10);
-    Mouse(WM_RBUTTONUP, 10);
-    EXPECT_EQ(ed.selStart, 50u);
-    EXPECT_EQ(ed.markerFrame, 140u);
-    EXPECT_EQ(GetCapture(), parent);
-    ReleaseCapture();
 }
 
 }  // namespace

@@ -2,10 +2,10 @@
 // rate per format kind, and whether the current sample can be played.
 #include "audio/device_caps.h"
 
-#include "platform/wave/mmsystem.h"
 #include "core/editor_state.h"
 #include "core/message_boxes.h"
 #include "core/messages.h"
+#include "platform/wave/mmsystem.h"
 
 namespace {
 // The 11025, 22050 and 44100 Hz flags of each kind, in the order mono 8-bit,

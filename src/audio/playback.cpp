@@ -2,24 +2,37 @@
 // in a loop, with the inverted play cursor that the position timer moves.
 #include "audio/playback.h"
 
+#include "audio/audio_session.h"
 #include "audio/recording.h"
-#include "platform/wave/mmsystem.h"
 #include "core/editor_state.h"
-#include "core/message_boxes.h"
 #include "memory/sample_memory.h"
+#include "platform/wave/mmsystem.h"
 #include "view/view.h"
 
 namespace {
-constexpr UINT kTimerId = 1;
-constexpr UINT kTimerMs = 100;
+// How often a looped buffer plays.
 constexpr DWORD kLoops = 100;
-constexpr UINT kErrorTextSize = 200;
-constexpr int16_t kNoCursor = 9999;
 
-void ShowOutputError(MMRESULT r) {
-    char text[kErrorTextSize];
-    waveOutGetErrorText(r, text, kErrorTextSize);
-    ShowError(text);
+void Resume() {
+    waveOutRestart(ed.hWaveOut);
+    ed.isPaused = 0;
+}
+
+// Play and Play Selected Block: a paused playback resumes; a running one is
+// stopped, and the replay asked for starts from its completion; otherwise
+// the whole sample or the block starts.
+void Play(bool block) {
+    if (!ed.haveSample || ed.isRecording || !ed.canPlay) return;
+    if (ed.isPaused) {
+        Resume();
+    } else if (ed.isPlaying) {
+        (block ? ed.replayBlockPending : ed.replayAllPending) = 1;
+        StopAudio();
+    } else if (block) {
+        StartPlayback(ed.selStart, ed.selEnd - ed.selStart + 1);
+    } else {
+        StartPlayback(0, ed.dataBytes / ed.frameBytes);
+    }
 }
 
 bool InView(uint32_t frame) {
@@ -35,12 +48,7 @@ void InvertCursorLine(HDC dc, int16_t x) {
 // Releases the header, the output and the playback's lock on the sample.
 void ReleaseOutput(bool prepared) {
     if (prepared) waveOutUnprepareHeader(ed.hWaveOut, ed.waveHdr, sizeof(WAVEHDR));
-    if (ed.hWaveHdr) {
-        GlobalUnlock(ed.hWaveHdr);
-        GlobalFree(ed.hWaveHdr);
-    }
-    ed.hWaveHdr = 0;
-    ed.waveHdr = nullptr;
+    FreeWaveHeader();
     waveOutClose(ed.hWaveOut);
     ed.hWaveOut = 0;
     UnlockSample();
@@ -56,36 +64,17 @@ void WindUpFailedStart(bool prepared) {
 }  // namespace
 
 void PlayAll() {
-    if (!ed.haveSample || ed.isRecording || !ed.canPlay) return;
-    if (ed.isPaused) {
-        waveOutRestart(ed.hWaveOut);
-        ed.isPaused = 0;
-    } else if (ed.isPlaying) {
-        ed.replayAllPending = 1;
-        StopAudio();
-    } else {
-        StartPlayback(0, ed.dataBytes / ed.frameBytes);
-    }
+    Play(false);
 }
 
 void PlayBlock() {
-    if (!ed.haveSample || ed.isRecording || !ed.canPlay) return;
-    if (ed.isPaused) {
-        waveOutRestart(ed.hWaveOut);
-        ed.isPaused = 0;
-    } else if (ed.isPlaying) {
-        ed.replayBlockPending = 1;
-        StopAudio();
-    } else {
-        StartPlayback(ed.selStart, ed.selEnd - ed.selStart + 1);
-    }
+    Play(true);
 }
 
 void TogglePause() {
     if (!ed.isPlaying) return;
     if (ed.isPaused) {
-        waveOutRestart(ed.hWaveOut);
-        ed.isPaused = 0;
+        Resume();
     } else {
         waveOutPause(ed.hWaveOut);
         ed.isPaused = 1;
@@ -108,12 +97,7 @@ void StartPlayback(uint32_t start, uint32_t count) {
     LockSample();
     ed.playStartFrame = start;
     ed.playFrames = count;
-    ed.waveFormat.wf.wFormatTag = WAVE_FORMAT_PCM;
-    ed.waveFormat.wf.nChannels = ed.channels;
-    ed.waveFormat.wf.nSamplesPerSec = ed.sampleRate;
-    ed.waveFormat.wf.nAvgBytesPerSec = ed.sampleRate * ed.frameBytes;
-    ed.waveFormat.wf.nBlockAlign = ed.frameBytes;
-    ed.waveFormat.wBitsPerSample = ed.bitsPerSample;
+    SetWaveFormat(ed.channels, ed.sampleRate, ed.bitsPerSample);
     MMRESULT r = waveOutOpen(&ed.hWaveOut, WAVE_MAPPER, &ed.waveFormat, ed.hPanel, 0,
                              CALLBACK_WINDOW | WAVE_ALLOWSYNC);
     if (r != MMSYSERR_NOERROR) {
@@ -122,9 +106,7 @@ void StartPlayback(uint32_t start, uint32_t count) {
         return;
     }
 
-    ed.hWaveHdr = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, sizeof(WAVEHDR));
-    ed.waveHdr = ed.hWaveHdr ? static_cast<WAVEHDR*>(GlobalLock(ed.hWaveHdr)) : nullptr;
-    if (!ed.waveHdr) {
+    if (!AllocWaveHeader()) {
         ShowOutputError(MMSYSERR_NOMEM);
         WindUpFailedStart(false);
         return;
@@ -143,22 +125,19 @@ void StartPlayback(uint32_t start, uint32_t count) {
         return;
     }
 
-    ed.playFrame = 0;
-    ed.newCursorX = 0;
-    ed.cursorX = kNoCursor;
-    ed.timerId = kTimerId;
+    ResetPlayCursor();
     r = waveOutWrite(ed.hWaveOut, ed.waveHdr, sizeof(WAVEHDR));
     if (r != MMSYSERR_NOERROR) {
         ShowOutputError(r);
         WindUpFailedStart(true);
         return;
     }
-    SetTimer(ed.hPanel, kTimerId, kTimerMs, nullptr);
+    StartPositionTimer();
     ed.isPlaying = 1;
     // Draw the cursor at once, so that the line on screen always matches
     // what the paint and the completion expect, also for a playback stopped
     // before the first tick.
-    OnPositionTimer(kTimerId);
+    OnPositionTimer(kPositionTimerId);
 }
 
 uint32_t GetPlayFrame() {
@@ -175,7 +154,7 @@ uint32_t GetPlayFrame() {
 void OnPositionTimer(uint16_t timerId) {
     // A tick that was queued before the completion killed the timer finds
     // nothing to show, and must not draw a cursor that nothing removes.
-    if (timerId != kTimerId || ed.timerId == 0) return;
+    if (timerId != kPositionTimerId || ed.timerId == 0) return;
     ed.playFrame = GetPlayFrame();
     uint32_t perPixel = ed.framesPerPixel ? ed.framesPerPixel : 1;
     ed.newCursorX = int16_t((ed.playFrame - ed.viewStart) / perPixel);
@@ -197,10 +176,7 @@ void OnPlaybackDone() {
     // One completion per buffer; a notice that arrives after the output was
     // already let go (see ShutdownAudio) finds nothing to do.
     if (!ed.isPlaying) return;
-    if (ed.timerId != 0) {
-        KillTimer(ed.hPanel, ed.timerId);
-        ed.timerId = 0;
-    }
+    StopPositionTimer();
     HDC dc = GetDC(ed.hSampleWnd);
     SetROP2(dc, R2_NOT);
     HGDIOBJ old = SelectObject(dc, ed.penCursor);

@@ -5,31 +5,21 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "audio/audio_session.h"
 #include "audio/device_caps.h"
 #include "audio/playback.h"
-#include "platform/wave/mmsystem.h"
 #include "core/editor_state.h"
-#include "core/message_boxes.h"
 #include "files/file_commands.h"
 #include "memory/sample_memory.h"
+#include "platform/wave/mmsystem.h"
 #include "resources/resource.h"
 #include "shell/shell.h"
 #include "view/view.h"
 
 namespace {
-constexpr UINT kTimerId = 1;
-constexpr UINT kTimerMs = 100;
-constexpr UINT kErrorTextSize = 200;
-constexpr int16_t kNoCursor = 9999;
 // The device's buffer is 50 bytes shorter than the block.
 constexpr DWORD kBlockSlack = 50;
 constexpr const char* kUntitled = "untitled.wav";
-
-void ShowInputError(MMRESULT r) {
-    char text[kErrorTextSize];
-    waveInGetErrorText(r, text, kErrorTextSize);
-    ShowError(text);
-}
 
 void EnableOk(HWND dialog) {
     EnableWindow(GetDlgItem(dialog, IDOK), CheckRecordSettings(dialog) ? TRUE : FALSE);
@@ -43,22 +33,13 @@ LRESULT RecordHandler(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-void UnlockAndFreeHeader() {
-    if (ed.hWaveHdr) {
-        GlobalUnlock(ed.hWaveHdr);
-        GlobalFree(ed.hWaveHdr);
-    }
-    ed.hWaveHdr = 0;
-    ed.waveHdr = nullptr;
-}
-
 // Undoes a start that failed after the input was opened: the input is
 // closed, the header freed, the block unlocked and back at the document's
 // size; the document is as it was.
 void WindUpFailedStart(bool sized) {
     waveInStop(ed.hWaveIn);  // gives back a queued buffer (its notice is ignored)
     if (ed.waveHdr) waveInUnprepareHeader(ed.hWaveIn, ed.waveHdr, sizeof(WAVEHDR));
-    UnlockAndFreeHeader();
+    FreeWaveHeader();
     waveInClose(ed.hWaveIn);
     ed.hWaveIn = 0;
     if (sized) {
@@ -145,13 +126,7 @@ void StartRecording() {
     if (!RecordDialog(ed.hPanel)) return;
     if (ed.recBytes <= kBlockSlack) return;
 
-    uint16_t frameBytes = uint16_t((ed.recBits / 8) * ed.recChannels);
-    ed.waveFormat.wf.wFormatTag = WAVE_FORMAT_PCM;
-    ed.waveFormat.wf.nChannels = ed.recChannels;
-    ed.waveFormat.wf.nSamplesPerSec = ed.recRate;
-    ed.waveFormat.wf.nAvgBytesPerSec = ed.recRate * frameBytes;
-    ed.waveFormat.wf.nBlockAlign = frameBytes;
-    ed.waveFormat.wBitsPerSample = ed.recBits;
+    SetWaveFormat(ed.recChannels, ed.recRate, ed.recBits);
     // The input is opened before the block is sized, so that a device that
     // refuses leaves the document untouched.
     MMRESULT r = waveInOpen(&ed.hWaveIn, WAVE_MAPPER, &ed.waveFormat, ed.hPanel, 0, CALLBACK_WINDOW);
@@ -159,9 +134,7 @@ void StartRecording() {
         ShowInputError(r);
         return;
     }
-    ed.hWaveHdr = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, sizeof(WAVEHDR));
-    ed.waveHdr = ed.hWaveHdr ? static_cast<WAVEHDR*>(GlobalLock(ed.hWaveHdr)) : nullptr;
-    if (!ed.waveHdr) {
+    if (!AllocWaveHeader()) {
         ShowInputError(MMSYSERR_NOMEM);
         WindUpFailedStart(false);
         return;
@@ -189,21 +162,18 @@ void StartRecording() {
     ed.dataBytes = ed.recBytes;
     ed.channels = ed.recChannels;
     ed.sampleRate = ed.recRate;
-    ed.frameBytes = frameBytes;
+    ed.frameBytes = ed.waveFormat.wf.nBlockAlign;
     ed.bitsPerSample = ed.recBits;
     ed.frameCount = ed.dataBytes / ed.frameBytes;
     ed.centerValue = ed.recBits == 8 ? 128 : 0x8000;
 
-    ed.playFrame = 0;
-    ed.newCursorX = 0;
-    ed.cursorX = kNoCursor;
-    ed.timerId = kTimerId;
+    ResetPlayCursor();
     ViewWhole();
     ResetSelection();
     ed.framesPerPixel = ed.frameCount / uint32_t(ed.viewWidth > 0 ? ed.viewWidth : 1) + 1;
     ed.playStartFrame = 0;
     ed.playFrames = ed.frameCount;  // = selEnd + 1 after ResetSelection
-    SetTimer(ed.hPanel, kTimerId, kTimerMs, nullptr);
+    StartPositionTimer();
     ed.isRecording = 1;
     ed.haveSample = 1;
     UpdateStatus();
@@ -211,13 +181,10 @@ void StartRecording() {
 }
 
 void ReleaseInput() {
-    if (ed.timerId != 0) {
-        KillTimer(ed.hPanel, ed.timerId);
-        ed.timerId = 0;
-    }
+    StopPositionTimer();
     ed.isRecording = 0;
     waveInUnprepareHeader(ed.hWaveIn, ed.waveHdr, sizeof(WAVEHDR));
-    UnlockAndFreeHeader();
+    FreeWaveHeader();
     waveInClose(ed.hWaveIn);
     ed.hWaveIn = 0;
     UnlockSample();

@@ -12,8 +12,9 @@
 
 namespace {
 
-// The operations that menu and panel share; false for a number that has none.
-bool RunSharedCommand(uint16_t command) {
+// The commands that menu and panel share, all numbered 100 to 129; any other
+// number does nothing.
+void RunSharedCommand(uint16_t command) {
     switch (command) {
         case CM_OPEN: OpenSample(); break;
         case CM_REOPEN: ReopenSample(); break;
@@ -39,35 +40,36 @@ bool RunSharedCommand(uint16_t command) {
         case CM_SWAP: SwapChannels(); break;
         case CM_BITS: ConvertBits(); break;
         case CM_HALVE: HalveSampleRate(); break;
-        default: return false;
+        default: break;
     }
-    return true;
 }
 
 }  // namespace
 
+// The menu's own commands; the rest are the shared ones (the menu has no
+// item 117).
 void OnMenuCommand(uint16_t command) {
-    if (command == CM_EXIT) {
-        PostMessage(ed.hMainWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
-    } else if (command >= CM_DRAW_CONNECTED && command <= CM_DRAW_DOTS) {
-        SetDrawMode(DrawMode(command - CM_DRAW_CONNECTED));
-    } else if (command >= CM_PASTE_INSERT && command <= CM_PASTE_MIX) {
-        SetPasteMode(PasteMode(command - CM_PASTE_INSERT));
-    } else if (command == CM_ABOUT) {
-        ShowAboutBox(ed.hMainWnd);
-    } else {
-        RunSharedCommand(command);
+    switch (command) {
+        case CM_EXIT: PostMessage(ed.hMainWnd, WM_SYSCOMMAND, SC_CLOSE, 0); break;
+        case CM_DRAW_CONNECTED: SetDrawMode(ConnectedLines); break;
+        case CM_DRAW_VERTICAL: SetDrawMode(VerticalLines); break;
+        case CM_DRAW_MIRRORED: SetDrawMode(MirroredLines); break;
+        case CM_DRAW_DOTS: SetDrawMode(Dots); break;
+        case CM_PASTE_INSERT: SetPasteMode(Insert); break;
+        case CM_PASTE_OVERWRITE: SetPasteMode(Overwrite); break;
+        case CM_PASTE_MIX: SetPasteMode(Mix); break;
+        case CM_ABOUT: ShowAboutBox(ed.hMainWnd); break;
+        default: RunSharedCommand(command); break;
     }
 }
 
+// The panel's own commands; the rest are the shared ones, so a number the
+// panel has no control for (the logo's, the menu's options) does nothing.
 void OnPanelCommand(uint16_t command) {
-    if (command < 100 || command > 129) return;
-    if (command == CM_EXIT) {
-        PostMessage(GetParent(ed.hPanel), WM_CLOSE, 0, 0);
-    } else if (command == CM_RESET) {
-        ResetRate();
-    } else {
-        RunSharedCommand(command);
+    switch (command) {
+        case CM_EXIT: PostMessage(GetParent(ed.hPanel), WM_CLOSE, 0, 0); break;
+        case CM_RESET: ResetRate(); break;
+        default: RunSharedCommand(command); break;
     }
 }
 

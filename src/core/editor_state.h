@@ -14,6 +14,10 @@ enum FileType : uint16_t { Wav = 0, VocPlain = 1, VocExtended = 2 };
 enum DrawMode : uint16_t { ConnectedLines = 0, VerticalLines = 1, MirroredLines = 2, Dots = 3 };
 enum PasteMode : uint16_t { Insert = 0, Overwrite = 1, Mix = 2 };
 
+// cursorX before a playback or recording has drawn its cursor: a column
+// beyond any view, so the first tick's erasing pass changes nothing.
+constexpr int16_t kNoCursorX = 9999;
+
 // A flag holds 0 or 1 in 16 bits.
 using Flag = uint16_t;
 

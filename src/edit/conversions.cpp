@@ -123,7 +123,7 @@ void ConvertBits() {
 // Keeps frames 0, 2, 4, ... and plays them at half the file's rate. The test
 // reads the playback rate, the new rate comes from the file's rate.
 void HalveSampleRate() {
-    if (!ed.haveSample || ed.sampleRate / 2 < 5000) return;
+    if (!ed.haveSample || ed.sampleRate / 2 < kMinPlayRate) return;
     StopAudio();
     ShowHourglass();
     LockSample();

@@ -18,6 +18,17 @@ constexpr uint32_t kPlainPrefix = 32;
 constexpr uint32_t kExtendedPrefix = 40;
 constexpr uint32_t kPlainBlockHeader = 6;
 constexpr uint32_t kExtendedBlockHeader = 14;
+// The file header before the first block.
+constexpr uint32_t kFileHeaderSize = 26;
+// Block types: sound data, and the extended block that goes before a sound
+// block and gives its rate and channels.
+constexpr uint8_t kSoundBlockType = 1;
+constexpr uint8_t kExtendedBlockType = 8;
+// An extended block's own bytes; the type of its sound block follows them.
+constexpr uint32_t kExtendedBlockSize = 8;
+// A sound block's 24-bit length starts this many bytes before its data
+// (length, time constant, pack byte).
+constexpr uint32_t kLengthBeforeData = 5;
 
 uint32_t PrefixSize() {
     return ed.fileType == VocExtended ? kExtendedPrefix : kPlainPrefix;
@@ -72,19 +83,19 @@ void BuildVocHeader() {
     PutLe16(h + 20, 26);
     PutLe16(h + 22, 0x010A);
     PutLe16(h + 24, 0x1129);
-    uint8_t* sound = h + 26;
+    uint8_t* sound = h + kFileHeaderSize;
     if (ed.fileType == VocExtended) {
         uint64_t rate = ed.channels == 1 ? uint64_t(ed.sampleRate) : 2 * uint64_t(ed.sampleRate);
-        h[26] = 8;
+        h[kFileHeaderSize] = kExtendedBlockType;
         PutLe24(h + 27, 4);
         PutLe16(h + 30, WordTimeConstant(rate));
         h[32] = 0;
         h[33] = uint8_t(ed.channels - 1);
-        sound = h + 34;
+        sound = h + kFileHeaderSize + kExtendedBlockSize;
     }
     // A block length has 24 bits: longer data go on in further blocks of the
     // same layout, which the writer adds after the first block's data.
-    sound[0] = 1;
+    sound[0] = kSoundBlockType;
     PutLe24(sound + 1, (ed.dataBytes < kVocMaxBlockData ? ed.dataBytes : kVocMaxBlockData) + 2);
     sound[4] = ByteTimeConstant(ed.sampleRate);
     sound[5] = 0;
@@ -101,7 +112,7 @@ int MergeVocBlocks() {
     uint8_t* data = static_cast<uint8_t*>(sampleData);
     const uint32_t bytesRead = ed.fileLength - PrefixSize();
 
-    uint32_t firstLength = GetLe24(ed.headerBuffer + (extended ? 35 : 27));
+    uint32_t firstLength = GetLe24(ed.headerBuffer + PrefixSize() - kLengthBeforeData);
     if (firstLength < 2) {
         ShowError(msg::kVocPlainBlock);
         return 0;
@@ -114,7 +125,7 @@ int MergeVocBlocks() {
     }
     uint32_t next = joined;
     while (bytesRead - next >= 2) {
-        if (data[next] != (extended ? 8 : 1)) {
+        if (data[next] != (extended ? kExtendedBlockType : kSoundBlockType)) {
             ShowError(typeError);
             return 0;
         }
@@ -123,11 +134,11 @@ int MergeVocBlocks() {
             ShowError(msg::kVocPlainBlock);
             return 0;
         }
-        if (extended && data[next + 8] != 1) {
+        if (extended && data[next + kExtendedBlockSize] != kSoundBlockType) {
             ShowError(typeError);
             return 0;
         }
-        uint32_t length = GetLe24(data + next + header - 5);
+        uint32_t length = GetLe24(data + next + header - kLengthBeforeData);
         if (length < 2 || uint64_t(next) + header + (length - 2) > bytesRead) {
             ShowError(msg::kVocPlainBlock);
             return 0;
@@ -149,6 +160,6 @@ uint32_t VocBlockHeaderSize() {
 
 void BuildVocBlockHeader(uint8_t* out, uint32_t blockData) {
     uint32_t size = VocBlockHeaderSize();
-    std::memcpy(out, ed.headerBuffer + 26, size);
-    PutLe24(out + size - 5, blockData + 2);
+    std::memcpy(out, ed.headerBuffer + kFileHeaderSize, size);
+    PutLe24(out + size - kLengthBeforeData, blockData + 2);
 }

@@ -6,9 +6,9 @@
 #include "core/editor_state.h"
 #include "files/file_commands.h"
 #include "memory/sample_memory.h"
+#include "platform/win/winapi_test.h"
 #include "resources/resource.h"
 #include "shell/shell.h"
-#include "platform/win/winapi_test.h"
 #include "view/view.h"
 
 namespace {
@@ -82,11 +82,12 @@ BOOL InitPanel(HWND panel) {
     CreateDrawingObjects();
 
     ed.hRateScroll = GetDlgItem(panel, ID_RATESCROLL);
-    SetScrollRange(ed.hRateScroll, SB_CTL, 500, 4410, FALSE);
-    SetScrollPos(ed.hRateScroll, SB_CTL, 1102, TRUE);
+    SetScrollRange(ed.hRateScroll, SB_CTL, int16_t(kMinPlayRate / kRateBarScale),
+                   int16_t(kMaxPlayRate / kRateBarScale), FALSE);
+    SetScrollPos(ed.hRateScroll, SB_CTL, int16_t(kIdleRate / kRateBarScale), TRUE);
     ed.hViewScroll = GetDlgItem(panel, ID_VIEWSCROLL);
-    SetScrollRange(ed.hViewScroll, SB_CTL, 0, 99, FALSE);
-    SetScrollPos(ed.hViewScroll, SB_CTL, 50, TRUE);
+    SetScrollRange(ed.hViewScroll, SB_CTL, 0, kViewBarMax, FALSE);
+    SetScrollPos(ed.hViewScroll, SB_CTL, kViewBarStart, TRUE);
 
     ProbeDeviceCaps();
     return TRUE;

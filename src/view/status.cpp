@@ -78,8 +78,8 @@ void ScrollView(WPARAM code, int16_t position) {
             // bar's, 0 to 99.
             const uint32_t w = ed.viewEnd - ed.viewStart;
             const uint32_t extent = ed.frameCount - w;
-            const uint64_t pos = uint64_t(std::max<int16_t>(0, std::min<int16_t>(position, 99)));
-            ed.viewStart = uint32_t(uint64_t(extent) * pos / 100);
+            const uint64_t pos = uint64_t(std::max<int16_t>(0, std::min<int16_t>(position, kViewBarMax)));
+            ed.viewStart = uint32_t(uint64_t(extent) * pos / (kViewBarMax + 1));
             ed.viewEnd = ed.viewStart + w;
             break;
         }
@@ -88,18 +88,26 @@ void ScrollView(WPARAM code, int16_t position) {
     RefreshView();
 }
 
+// A step of the rate bar, stopping at the limits.
+uint32_t StepDown(uint32_t rate, uint32_t step) {
+    return rate < kMinPlayRate + step ? kMinPlayRate : rate - step;
+}
+uint32_t StepUp(uint32_t rate, uint32_t step) {
+    return rate > kMaxPlayRate - step ? kMaxPlayRate : rate + step;
+}
+
 void ScrollRate(WPARAM code, int16_t position) {
     uint32_t& rate = ed.sampleRate;
     switch (code) {
-        case SB_LINEUP: rate = rate < 5025 ? 5000 : rate - 25; break;
-        case SB_LINEDOWN: rate = rate > 44075 ? 44100 : rate + 25; break;
-        case SB_PAGEUP: rate = rate < 5250 ? 5000 : rate - 250; break;
-        case SB_PAGEDOWN: rate = rate > 43850 ? 44100 : rate + 250; break;
+        case SB_LINEUP: rate = StepDown(rate, kRateLineStep); break;
+        case SB_LINEDOWN: rate = StepUp(rate, kRateLineStep); break;
+        case SB_PAGEUP: rate = StepDown(rate, kRatePageStep); break;
+        case SB_PAGEDOWN: rate = StepUp(rate, kRatePageStep); break;
         case SB_THUMBPOSITION:
         case SB_THUMBTRACK:
-            rate = uint32_t(int32_t(position) * 10);
-            if (rate > 44100) rate = 44100;
-            if (rate < 5000) rate = 5000;
+            rate = uint32_t(int32_t(position) * kRateBarScale);
+            if (rate > kMaxPlayRate) rate = kMaxPlayRate;
+            if (rate < kMinPlayRate) rate = kMinPlayRate;
             break;
         default: break;
     }
@@ -159,11 +167,11 @@ void ShowPosition() {
 
 void ShowRate() {
     if (ed.haveSample) {
-        SetScrollPos(ed.hRateScroll, SB_CTL, int16_t(ed.sampleRate / 10), TRUE);
+        SetScrollPos(ed.hRateScroll, SB_CTL, int16_t(ed.sampleRate / kRateBarScale), TRUE);
         SetField(ID_RATE, Format("%ld Hz", Signed32(ed.sampleRate)));
     } else {
-        SetScrollPos(ed.hRateScroll, SB_CTL, 1102, TRUE);
-        SetField(ID_RATE, "11025 Hz");
+        SetScrollPos(ed.hRateScroll, SB_CTL, int16_t(kIdleRate / kRateBarScale), TRUE);
+        SetField(ID_RATE, Format("%ld Hz", Signed32(kIdleRate)));
     }
 }
 
@@ -173,7 +181,7 @@ void ShowRate() {
 void SyncViewScroll() {
     const uint32_t w = ed.viewEnd - ed.viewStart;
     const uint32_t extent = ed.frameCount - w;
-    const uint32_t pos = extent == 0 ? 0 : uint32_t(uint64_t(ed.viewStart) * 100 / extent);
+    const uint32_t pos = extent == 0 ? 0 : uint32_t(uint64_t(ed.viewStart) * (kViewBarMax + 1) / extent);
     SetScrollPos(ed.hViewScroll, SB_CTL, int16_t(pos), TRUE);
 }
 

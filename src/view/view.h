@@ -23,6 +23,19 @@ void OnViewRightUp(HWND hwnd, int16_t x);
 void InvertColumn(HWND hwnd, int16_t x);
 void InvertSpan(HWND hwnd, int16_t from, int16_t to);
 
+// The playback rate's limits and its steps on the rate bar, which shows the
+// rate divided by kRateBarScale; without a sample it stands at the idle rate.
+constexpr uint32_t kMinPlayRate = 5000;
+constexpr uint32_t kMaxPlayRate = 44100;
+constexpr uint32_t kIdleRate = 11025;
+constexpr uint32_t kRateLineStep = 25;
+constexpr uint32_t kRatePageStep = 250;
+constexpr int16_t kRateBarScale = 10;
+// The view bar shows where the view lies as a percentage, 0 to 99; it starts
+// in the middle.
+constexpr int16_t kViewBarMax = 99;
+constexpr int16_t kViewBarStart = 50;
+
 void UpdateStatus();
 void ShowBeginEnd();
 void ShowPosition();

@@ -18,6 +18,6 @@ inline bool MarkerLineShown() {
     return (ed.markerFrame - ed.viewStart) / ed.framesPerPixel < uint32_t(int32_t(ed.viewWidth));
 }
 
-// Ends any drag as a release at the last pointer position would; the view
-// calls it when another window takes the mouse capture away.
+// Ends any drag that is still running as a release at the last pointer
+// position would; the view calls it on WM_CAPTURECHANGED.
 void OnViewCaptureLost(HWND hwnd);

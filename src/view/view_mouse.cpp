@@ -46,7 +46,15 @@ void MoveMarkerLine(HWND hwnd, int16_t c) {
     ShowPosition();
 }
 
-void FinishSelection(int16_t x, bool releaseCapture) {
+// The two drags share the capture: a release lets go of it only when the
+// other button's drag is not running, so that drag keeps getting the
+// pointer outside the view. After a loss the capture is someone else's and
+// is left alone.
+void ReleaseCaptureWhenIdle(HWND hwnd) {
+    if (!ed.isSelecting && !ed.isPlacingMarker && GetCapture() == hwnd) ReleaseCapture();
+}
+
+void FinishSelection(HWND hwnd, int16_t x) {
     ed.isSelecting = 0;
     UpdateBlockFrom(Clamp(x, 0, int16_t(ed.viewWidth - 1)));
     if (ed.selStart == ed.selEnd) {
@@ -57,18 +65,18 @@ void FinishSelection(int16_t x, bool releaseCapture) {
     } else {
         ed.haveSelection = 1;
     }
-    if (releaseCapture) ReleaseCapture();
+    ReleaseCaptureWhenIdle(hwnd);
     ShowBeginEnd();
     RefreshView();
 }
 
-void FinishMarker(HWND hwnd, int16_t x, bool releaseCapture) {
+void FinishMarker(HWND hwnd, int16_t x) {
     int16_t c = Clamp(x, 0, ed.dataEndX);
     ed.markerX = c;
     MoveMarkerLine(hwnd, c);
     ed.isPlacingMarker = 0;
     ed.haveMarker = 1;
-    if (releaseCapture) ReleaseCapture();
+    ReleaseCaptureWhenIdle(hwnd);
 }
 
 }  // namespace
@@ -134,10 +142,10 @@ void OnViewMouseMove(HWND hwnd, int16_t x) {
     }
 }
 
-void OnViewLeftUp(HWND, int16_t x) {
+void OnViewLeftUp(HWND hwnd, int16_t x) {
     lastPointerX = x;
     if (!ed.isSelecting) return;
-    FinishSelection(x, true);
+    FinishSelection(hwnd, x);
 }
 
 void OnViewRightDown(HWND hwnd, int16_t x) {
@@ -156,13 +164,13 @@ void OnViewRightDown(HWND hwnd, int16_t x) {
 void OnViewRightUp(HWND hwnd, int16_t x) {
     lastPointerX = x;
     if (!ed.isPlacingMarker) return;
-    FinishMarker(hwnd, x, true);
+    FinishMarker(hwnd, x);
 }
 
-// The capture was taken by another window: both drags end where the pointer
-// was last seen, as their releases would, but the capture that now belongs
-// to someone else is left alone.
+// The view lost the capture. When the view let go of it itself no drag is
+// left; otherwise another window or a modal box took it, and the drags that
+// remain end where the pointer was last seen, as their releases would.
 void OnViewCaptureLost(HWND hwnd) {
-    if (ed.isPlacingMarker) FinishMarker(hwnd, lastPointerX, false);
-    if (ed.isSelecting) FinishSelection(lastPointerX, false);
+    if (ed.isPlacingMarker) FinishMarker(hwnd, lastPointerX);
+    if (ed.isSelecting) FinishSelection(hwnd, lastPointerX);
 }

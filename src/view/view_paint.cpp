@@ -9,6 +9,13 @@
 #include "view/view.h"
 #include "view/view_internal.h"
 
+namespace {
+// The class's cursor is number 1000 of no module: no predefined cursor has
+// that number and the editor's resources hold none, so the class ends up
+// without a cursor of its own.
+constexpr int kViewCursorId = 1000;
+}  // namespace
+
 LRESULT SAMPLE_WINPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     int16_t x = int16_t(LOWORD(DWORD(lParam)));
     switch (message) {
@@ -39,7 +46,7 @@ BOOL RegisterSampleClass(HINSTANCE instance) {
     wc.cbWndExtra = 0;
     wc.hInstance = instance;
     wc.hIcon = 0;
-    wc.hCursor = LoadCursor(0, 1000);
+    wc.hCursor = LoadCursor(0, kViewCursorId);
     wc.hbrBackground = HBRUSH(GetStockObject(BLACK_BRUSH));
     wc.menuName = 0;
     wc.lpszClassName = "SampleClass";

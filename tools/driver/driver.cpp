@@ -14,12 +14,12 @@
 #include <thread>
 #include <vector>
 
-#include "shell/program.h"
-#include "platform/wave/wave_test.h"
 #include "core/editor_state.h"
-#include "resources/resource.h"
-#include "shell/shell.h"
+#include "platform/wave/wave_test.h"
 #include "platform/win/winapi_test.h"
+#include "resources/resource.h"
+#include "shell/program.h"
+#include "shell/shell.h"
 
 namespace {
 
@@ -282,6 +282,17 @@ struct Driver {
         std::cout << "loopbox=" << IsDlgButtonChecked(ed.hPanel, CM_LOOP) << "\n";
     }
 
+    // The position and range that the editor set on the view and rate bars.
+    void PrintScroll() {
+        for (int id : {ID_VIEWSCROLL, ID_RATESCROLL}) {
+            HWND bar = GetDlgItem(ed.hPanel, id);
+            int16_t minPos = 0, maxPos = 0;
+            GetScrollRange(bar, SB_CTL, &minPos, &maxPos);
+            std::cout << "scroll" << id << "=" << GetScrollPos(bar, SB_CTL) << " " << minPos << " " << maxPos
+                      << "\n";
+        }
+    }
+
     void Run(std::istream& in) {
         InstallAnswerHooks();
         std::string line;
@@ -328,6 +339,9 @@ struct Driver {
                 if (w[1] == "texts" && w.size() == 2) {
                     Start(lineNo, line);
                     PrintTexts();
+                } else if (w[1] == "scroll" && w.size() == 2) {
+                    Start(lineNo, line);
+                    PrintScroll();
                 } else if (w[1] == "boxes" && w.size() == 2) {
                     for (const std::string& b : shown) std::cout << b << "\n";
                     shown.clear();

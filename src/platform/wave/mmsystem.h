@@ -30,11 +30,7 @@ constexpr UINT WAVE_MAPPER = 0xFFFF;
 constexpr DWORD CALLBACK_WINDOW = 0x00010000;
 constexpr DWORD WAVE_ALLOWSYNC = 0x0002;
 
-constexpr UINT MM_WOM_OPEN = 0x3BB;
-constexpr UINT MM_WOM_CLOSE = 0x3BC;
 constexpr UINT MM_WOM_DONE = 0x3BD;
-constexpr UINT MM_WIM_OPEN = 0x3BE;
-constexpr UINT MM_WIM_CLOSE = 0x3BF;
 constexpr UINT MM_WIM_DATA = 0x3C0;
 
 constexpr WORD WAVE_FORMAT_PCM = 1;

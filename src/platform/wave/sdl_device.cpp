@@ -34,17 +34,15 @@ void Mark(Clock::time_point now, uint64_t handed) {
 
 }  // namespace
 
-// Translates what SDL said about a failure into the service's codes: the
-// one place where SDL's errors meet the platform's.
-MMRESULT TranslateSdlError(const char* what) {
-    const char* w = what ? what : "";
-    auto has = [w](const char* s) { return std::strstr(w, s) != nullptr; };
-    if (has("busy") || has("Busy") || has("Too many")) return MMSYSERR_ALLOCATED;
-    if (has("format") || has("Format") || has("rate") || has("channels")) return WAVERR_BADFORMAT;
-    if (has("memory") || has("Memory")) return MMSYSERR_NOMEM;
-    if (has("not initialized")) return MMSYSERR_NODRIVER;
-    if (has("No such") || has("No audio") || has("no audio") || has("available") || has("No such file"))
-        return MMSYSERR_BADDEVICEID;
+// The one place where SDL's failures meet the service's codes, keyed on the
+// call that failed (SDL has no error codes, and its messages are for people).
+// The format is checked before SDL is asked, so a device that will not open
+// is either missing (SDL lists none) or taken by someone else.
+MMRESULT TranslateSdlFailure(SdlCall call, int devicesListed) {
+    switch (call) {
+        case SdlCall::InitAudio: return MMSYSERR_NODRIVER;
+        case SdlCall::OpenDevice: return devicesListed > 0 ? MMSYSERR_ALLOCATED : MMSYSERR_BADDEVICEID;
+    }
     return MMSYSERR_ERROR;
 }
 
@@ -75,20 +73,21 @@ class SdlDevice : public WaveDevice {
     }
 
     MMRESULT Open(const PCMWAVEFORMAT& format) {
-        if (!EnsureSdlAudio()) return MMSYSERR_NODRIVER;
+        if (!EnsureSdlAudio()) return TranslateSdlFailure(SdlCall::InitAudio, 0);
         SDL_AudioSpec want;
         SDL_zero(want);
         want.freq = int(format.wf.nSamplesPerSec);
         want.format = format.wBitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
         want.channels = Uint8(format.wf.nChannels);
         want.samples = PeriodFrames(format.wf.nSamplesPerSec);
-        want.callback = &SdlDevice::Callback;
+        // The benchmark's trace wraps the callback; the product's is plain.
+        want.callback = !capture_ && tracing.load() ? &SdlDevice::TracedCallback : &SdlDevice::Callback;
         want.userdata = this;
         SDL_AudioSpec have;
         // No changes allowed: SDL converts to whatever the hardware takes, so
         // the callback always sees the editor's own format.
         dev_ = SDL_OpenAudioDevice(nullptr, capture_ ? 1 : 0, &want, &have, 0);
-        if (!dev_) return TranslateSdlError(SDL_GetError());
+        if (!dev_) return TranslateSdlFailure(SdlCall::OpenDevice, SDL_GetNumAudioDevices(capture_ ? 1 : 0));
         return MMSYSERR_NOERROR;
     }
 
@@ -195,6 +194,15 @@ class SdlDevice : public WaveDevice {
             self->Play(stream, len);
     }
 
+    // Marks each callback that hands data over, with the time the callback
+    // noted and the bytes handed over in all.
+    static void TracedCallback(void* userdata, Uint8* stream, int len) {
+        auto* self = static_cast<SdlDevice*>(userdata);
+        const Clock::time_point before = self->lastCallback_;
+        Callback(userdata, stream, len);
+        if (self->lastCallback_ != before) Mark(self->lastCallback_, self->handed_);
+    }
+
     void Play(Uint8* stream, int len) {
         if (!hdr_) {
             std::memset(stream, silence_, size_t(len));
@@ -222,7 +230,6 @@ class SdlDevice : public WaveDevice {
             handed_ += n;
         }
         if (done < size_t(len)) std::memset(stream + done, silence_, size_t(len) - done);
-        Mark(now, handed_);
     }
 
     void Capture(Uint8* stream, int len) {

@@ -9,5 +9,7 @@ unsigned SdlAudioSession();
 
 #include "platform/wave/mmsystem.h"
 
-// The service's error code for what SDL said about a failure.
-MMRESULT TranslateSdlError(const char* what);
+// The SDL calls whose failure the service reports, and its code for each
+// (for opening, given how many devices SDL lists in that direction).
+enum class SdlCall { InitAudio, OpenDevice };
+MMRESULT TranslateSdlFailure(SdlCall call, int devicesListed);

@@ -35,10 +35,6 @@ std::vector<BoxRecord> TakeBoxRecords() {
     return taken;
 }
 
-const std::vector<BoxRecord>& BoxRecords() {
-    return records;
-}
-
 void QueueBoxAnswer(int button) {
     boxAnswers.push_back(button);
 }

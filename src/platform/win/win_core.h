@@ -63,8 +63,6 @@ void CreateDialogControls(HWND dialog, const DialogTemplate& tpl);
 void PostCommand(HWND control, WORD code);
 // The widget of a custom-class window, shown from its backing image.
 QWidget* CreateImageWidget(HWND hwnd, QWidget* parent);
-// Sends WM_CAPTURECHANGED to the capture window, if any, and forgets it.
-void BreakCapture();
 // The platform's font for dialogs and controls.
 QFont DialogFont();
 

@@ -25,17 +25,12 @@ void GdiDeleteDC(HDC dc);
 // Fills a rectangle (right and bottom excluded) with a brush, as erasing does.
 void GdiFillRect(QImage* image, const RECT& rect, HBRUSH brush);
 
-// Adds a record of a box or dialog that was shown (see BoxRecords).
+// Adds a record of a box or dialog that was shown (see TakeBoxRecords).
 void RecordBox(const BoxRecord& record);
 // Clears the file dialogs' scripted answers (commdlg.cpp).
 void ClearFileAnswers();
-// Runs a nested Qt loop while keeping the editor's queue dispatched; returns
-// when `done` is true. Modal boxes and dialogs use it.
-template <class Done>
-void RunModalLoop(Done done);
-// Depth of modal loops now running; queued messages posted while it is above
-// 0 are dispatched by the layer itself.
-int ModalDepth();
+// A modal box or dialog begins and ends: while one runs, queued messages are
+// dispatched by the layer itself, and the mouse capture is taken away.
 void EnterModal();
 void LeaveModal();
 // Dispatches every queued message (used inside modal loops).

@@ -31,7 +31,6 @@ struct BoxRecord {
     bool answered = false;  // false when no scripted answer was queued
 };
 std::vector<BoxRecord> TakeBoxRecords();
-const std::vector<BoxRecord>& BoxRecords();
 
 // Scripted answers, used in order. A message box without one returns IDOK for
 // MB_OK and IDCANCEL otherwise, recorded as unanswered.

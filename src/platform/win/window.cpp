@@ -345,11 +345,6 @@ BOOL ShowWindow(HWND hwnd, int cmdShow) {
     return wasVisible;
 }
 
-BOOL IsWindowVisible(HWND hwnd) {
-    QWidget* widget = WidgetOf(hwnd);
-    return widget && widget->isVisible();
-}
-
 BOOL IsIconic(HWND hwnd) {
     QWidget* widget = WidgetOf(hwnd);
     return widget && widget->isWindow() && widget->isMinimized();
@@ -440,11 +435,6 @@ LONG SetWindowLong(HWND hwnd, int index, LONG value) {
     return old;
 }
 
-LONG GetWindowLong(HWND hwnd, int index) {
-    Window* w = Win(hwnd);
-    return (w && index == DWL_MSGRESULT) ? w->msgResult : 0;
-}
-
 HWND GetFocus() {
     return HandleOf(QApplication::focusWidget());
 }
@@ -494,26 +484,29 @@ BOOL IsWindowEnabled(HWND hwnd) {
     return w->widget->isWindow() ? !w->disabled : w->widget->isEnabled();
 }
 
+// The window that loses the capture is told so with WM_CAPTURECHANGED (lParam
+// the window that gains it, or 0), after the change: also when it releases
+// the capture itself, and when a modal box takes it away.
+namespace {
+void ChangeCapture(HWND next) {
+    HWND previous = capture;
+    capture = next;
+    if (previous && previous != next) SendMessage(previous, WM_CAPTURECHANGED, 0, LPARAM(next));
+}
+}  // namespace
+
 HWND SetCapture(HWND hwnd) {
     HWND previous = capture;
-    if (previous && previous != hwnd) SendMessage(previous, WM_CAPTURECHANGED, 0, LPARAM(hwnd));
-    capture = Win(hwnd) ? hwnd : 0;
+    ChangeCapture(Win(hwnd) ? hwnd : 0);
     return previous;
 }
 
 void ReleaseCapture() {
-    capture = 0;
+    ChangeCapture(0);
 }
 
 HWND GetCapture() {
     return capture;
-}
-
-void BreakCapture() {
-    HWND h = capture;
-    if (!h) return;
-    capture = 0;
-    SendMessage(h, WM_CAPTURECHANGED, 0, 0);
 }
 
 void InvalidateRect(HWND hwnd, const RECT*, BOOL erase) {
