@@ -29,6 +29,21 @@ void SetField(int id, const std::string& text) {
     SetDlgItemText(ed.hPanel, id, text);
 }
 
+// A field's text without the blanks around it.
+std::string Trimmed(int id) {
+    std::string t = GetDlgItemText(ed.hPanel, id);
+    size_t first = t.find_first_not_of(' '), last = t.find_last_not_of(' ');
+    return first == std::string::npos ? std::string() : t.substr(first, last - first + 1);
+}
+
+// The view tells a screen reader what it shows: the selection's ends and the
+// play position, as the fields below it read.
+void DescribeView() {
+    if (!ed.hSampleWnd) return;
+    SetAccessibleText(ed.hSampleWnd, "Waveform",
+                      Trimmed(ID_BEGIN) + ", " + Trimmed(ID_END) + ", " + Trimmed(ID_POSITION));
+}
+
 // Length in seconds, in extended precision so that the product of rate and
 // frame size is never cut to 32 bits. A sample without a rate has no length
 // in time; it shows 0.0 seconds instead of dividing by zero.
@@ -147,6 +162,7 @@ void ShowBeginEnd() {
         SetField(ID_BEGIN, " Begin :");
         SetField(ID_END, " End :");
     }
+    DescribeView();
 }
 
 void ShowPosition() {
@@ -155,6 +171,7 @@ void ShowPosition() {
                  Format(" Position : %ld", Signed32(ed.isPlacingMarker ? ed.markerFrame : ed.playFrame)));
     else
         SetField(ID_POSITION, " Position :");
+    DescribeView();
 }
 
 void ShowRate() {

@@ -44,13 +44,11 @@ struct DialogTemplate {
     std::vector<ControlTemplate> controls;
 };
 
-
 struct MenuItemTemplate {
     std::string text = {};                     // empty for a separator
     int id = 0;                                // command number; 0 for a popup or a separator
     std::vector<MenuItemTemplate> items = {};  // a popup's items
 };
-
 
 // Bitmaps and the icon, as pixels 0x00RRGGBB, row by row.
 struct BitmapResource {

@@ -80,8 +80,9 @@ void InitWindowing(int* argc, char** argv) {
     if (!QApplication::instance()) {
         QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
         static int fallbackArgc = 1;
-        static std::string name = RegisteredModule().desktopFileName.empty() ? std::string("program")
-                                                                              : RegisteredModule().desktopFileName;
+        static std::string name = RegisteredModule().desktopFileName.empty()
+                                      ? std::string("program")
+                                      : RegisteredModule().desktopFileName;
         static char* fallbackArgv[] = {name.data(), nullptr};
         if (!argc) {
             argc = &fallbackArgc;
@@ -90,7 +91,8 @@ void InitWindowing(int* argc, char** argv) {
         new QApplication(*argc, argv);
         QApplication::setStyle(QStyleFactory::create("Fusion"));
         const MODULE& module = RegisteredModule();
-        if (!module.applicationName.empty()) QApplication::setApplicationName(QString::fromStdString(module.applicationName));
+        if (!module.applicationName.empty())
+            QApplication::setApplicationName(QString::fromStdString(module.applicationName));
         // Lets Wayland shells match the window to its desktop entry and icon.
         if (!module.desktopFileName.empty())
             QGuiApplication::setDesktopFileName(QString::fromStdString(module.desktopFileName));

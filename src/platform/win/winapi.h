@@ -165,6 +165,9 @@ constexpr int DWL_MSGRESULT = 0;
 LONG SetWindowLong(HWND hwnd, int index, LONG value);
 LONG GetWindowLong(HWND hwnd, int index);
 void SetWindowText(HWND hwnd, const std::string& text);
+// The texts a screen reader gives a window that shows no text of its own: a
+// short name and a longer description of what it shows now.
+void SetAccessibleText(HWND hwnd, const std::string& name, const std::string& description);
 std::string GetWindowText(HWND hwnd);
 HWND SetFocus(HWND hwnd);
 HWND GetFocus();
