@@ -92,6 +92,7 @@ BOOL InitPanel(HWND panel) {
     SetScrollPos(ed.hViewScroll, SB_CTL, 50, TRUE);
 
     ProbeDeviceCaps();
+    DescribeView();
     return TRUE;
 }
 

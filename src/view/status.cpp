@@ -30,19 +30,25 @@ void SetField(int id, const std::string& text) {
 }
 
 // A field's text without the blanks around it.
-std::string Trimmed(int id) {
-    std::string t = GetDlgItemText(ed.hPanel, id);
+std::string Trimmed(HWND panel, int id) {
+    std::string t = GetDlgItemText(panel, id);
     size_t first = t.find_first_not_of(' '), last = t.find_last_not_of(' ');
     return first == std::string::npos ? std::string() : t.substr(first, last - first + 1);
 }
+
+}  // namespace
 
 // The view tells a screen reader what it shows: the selection's ends and the
 // play position, as the fields below it read.
 void DescribeView() {
     if (!ed.hSampleWnd) return;
-    SetAccessibleText(ed.hSampleWnd, "Waveform",
-                      Trimmed(ID_BEGIN) + ", " + Trimmed(ID_END) + ", " + Trimmed(ID_POSITION));
+    HWND panel = GetParent(ed.hSampleWnd);  // also while the panel is being made
+    SetAccessibleText(
+        ed.hSampleWnd, "Waveform",
+        Trimmed(panel, ID_BEGIN) + ", " + Trimmed(panel, ID_END) + ", " + Trimmed(panel, ID_POSITION));
 }
+
+namespace {
 
 // Length in seconds, in extended precision so that the product of rate and
 // frame size is never cut to 32 bits. A sample without a rate has no length

@@ -26,6 +26,9 @@ void InvertSpan(HWND hwnd, int16_t from, int16_t to);
 void UpdateStatus();
 void ShowBeginEnd();
 void ShowPosition();
+// Gives the view its screen-reader name and, as its description, the
+// selection and position texts of the panel.
+void DescribeView();
 void ShowRate();
 void SyncViewScroll();
 void OnPanelScroll(HWND scrollBar, uint16_t code, int16_t position);

@@ -3,6 +3,7 @@
 // frames, pictures and horizontal scroll bars. Each reports to its dialog as
 // the platform's controls do.
 #include <QAbstractButton>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QEvent>
@@ -117,6 +118,18 @@ class FaceButton : public QAbstractButton {
     QImage normal_, pressed_, focused_;
 };
 
+// Keeps the focus cue on, as the platform draws it whatever moved the focus:
+// Qt's style draws it only after a keyboard focus change in the window.
+class FocusCue : public QObject {
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::FocusIn)
+            if (auto* w = qobject_cast<QWidget*>(o)) w->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+        return false;
+    }
+};
+
 QScrollBar* ScrollBarOf(HWND hwnd) {
     return qobject_cast<QScrollBar*>(WidgetOf(hwnd));
 }
@@ -229,7 +242,9 @@ void CreateDialogControls(HWND dialog, const DialogTemplate& tpl) {
             }
             case ControlKind::RadioButton: {
                 auto* b = new QRadioButton(text, parent);
-                b->setAutoExclusive(false);
+                // The group keeps the buttons exclusive; auto-exclusive also
+                // makes screen readers call them radio buttons.
+                b->setAutoExclusive(true);
                 if ((c.style & WS_GROUP) || !group) {
                     group = new QButtonGroup(parent);
                     group->setExclusive(true);
@@ -321,9 +336,11 @@ void CreateDialogControls(HWND dialog, const DialogTemplate& tpl) {
         bool tabStop = (c.style & WS_TABSTOP) != 0;
         if (c.kind == ControlKind::PushButton || c.kind == ControlKind::BitmapButton ||
             c.kind == ControlKind::CheckBox || c.kind == ControlKind::RadioButton ||
-            c.kind == ControlKind::Edit)
+            c.kind == ControlKind::Edit) {
             widget->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
-        else if (c.kind != ControlKind::ScrollBar)
+            static FocusCue* cue = new FocusCue(qApp);
+            widget->installEventFilter(cue);
+        } else if (c.kind != ControlKind::ScrollBar)
             widget->setFocusPolicy(Qt::NoFocus);
         if (tabStop) {
             if (previousTab) QWidget::setTabOrder(previousTab, widget);
