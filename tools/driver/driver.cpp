@@ -14,12 +14,13 @@
 #include <thread>
 #include <vector>
 
-#include "shell/program.h"
-#include "platform/wave/wave_test.h"
 #include "core/editor_state.h"
-#include "resources/resource.h"
-#include "shell/shell.h"
+#include "platform/wave/wave_test.h"
+#include "platform/win/inspect_test.h"
 #include "platform/win/winapi_test.h"
+#include "resources/resource.h"
+#include "shell/program.h"
+#include "shell/shell.h"
 
 namespace {
 
@@ -328,6 +329,11 @@ struct Driver {
                 if (w[1] == "texts" && w.size() == 2) {
                     Start(lineNo, line);
                     PrintTexts();
+                } else if (w[1] == "layout" && w.size() == 2) {
+                    Start(lineNo, line);
+                    for (const ControlView& c : DialogControls(ed.hPanel))
+                        std::cout << "control " << c.id << " " << c.rect.x << " " << c.rect.y << " "
+                                  << c.rect.w << " " << c.rect.h << " " << c.textWidth << "\n";
                 } else if (w[1] == "boxes" && w.size() == 2) {
                     for (const std::string& b : shown) std::cout << b << "\n";
                     shown.clear();

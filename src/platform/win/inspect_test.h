@@ -25,7 +25,8 @@ struct ControlView {
     bool behind = false;  // a group frame or line, drawn behind the other controls
     int fontPixels = 0;   // the pixel size of the control's font
 };
-// The dialog's controls in the order they were made.
+// The dialog's controls from the bottom of the stacking order up: the
+// frames behind the others first, then the rest in the order they were made.
 std::vector<ControlView> DialogControls(HWND dialog);
 
 struct AccessibleView {
