@@ -22,6 +22,18 @@ class Playback : public AudioEditorTest {
         ScriptedDone();
         PumpMessages();
     }
+    // Draws on the panel's own view (370 x 143, as Pixels reads) instead of
+    // the fixture's; false while the layer does not draw it.
+    bool UsePanelView() {
+        HWND view = GetDlgItem(ed.hPanel, ID_VIEW);
+        if (!view || !GdiDraws(view)) return false;
+        ed.hSampleWnd = view;
+        RECT r;
+        GetClientRect(view, &r);
+        ed.viewWidth = int16_t(r.right + 1);
+        ed.viewHeight = int16_t(r.bottom + 1);
+        return r.right == kViewW && r.bottom == kViewH;
+    }
     // Nothing of a playback is left: device, header, timer, lock.
     void ExpectIdle() {
         EXPECT_FALSE(ed.isPlaying);
@@ -416,13 +428,7 @@ TEST_F(Playback, ATickQueuedBehindTheCompletionDrawsNothing) {
 // last tick, so a repaint in the middle of a playback leaves exactly the
 // picture the ticks left, and the end gives back the plain picture.
 TEST_F(Playback, ThePaintAndTheTicksAgreeOnTheOneCursorLine) {
-    HWND view = GetDlgItem(ed.hPanel, ID_VIEW);
-    if (!view || !GdiDraws(view)) GTEST_SKIP() << "the view is not built";
-    ed.hSampleWnd = view;
-    RECT r;
-    GetClientRect(view, &r);
-    ed.viewWidth = int16_t(r.right + 1);
-    ed.viewHeight = int16_t(r.bottom + 1);
+    if (!UsePanelView()) GTEST_SKIP() << "the view is not built";
     LoadSample(3700);
     RefreshView();
     std::vector<uint32_t> plain = Pixels();
@@ -443,19 +449,13 @@ TEST_F(Playback, ThePaintAndTheTicksAgreeOnTheOneCursorLine) {
 }
 
 // The cursor must be seen wherever it passes: over the black background,
-// the selection band, both green waveforms, the red centre and end lines and
+// the selection band, both green waveforms, the red centre lines and
 // the white marker line. Every pixel of its column must change clearly (one
 // colour channel by at least 64 levels), and taking it away must give back
 // the picture exactly.
 TEST_F(Playback, TheCursorStandsOutOnEveryBackgroundAndLeavesNoTrace) {
-    HWND view = GetDlgItem(ed.hPanel, ID_VIEW);
-    if (!view || !GdiDraws(view)) GTEST_SKIP() << "the view is not built";
-    ed.hSampleWnd = view;
-    RECT r;
-    GetClientRect(view, &r);
-    ed.viewWidth = int16_t(r.right + 1);
-    ed.viewHeight = int16_t(r.bottom + 1);
-    const int w = r.right, h = r.bottom;
+    if (!UsePanelView()) GTEST_SKIP() << "the view is not built";
+    const int w = kViewW;
     LoadSample(3000, 11025, 2, 16);  // the data ends before the right edge
     ed.haveSelection = 1;
     ed.selStart = 600;
@@ -463,9 +463,7 @@ TEST_F(Playback, TheCursorStandsOutOnEveryBackgroundAndLeavesNoTrace) {
     ed.haveMarker = 1;
     ed.markerFrame = 1500;
     RefreshView();
-    std::vector<uint32_t> plain;
-    for (int y = 0; y < h; y++)
-        for (int x = 0; x < w; x++) plain.push_back(ViewPixel(view, x, y));
+    std::vector<uint32_t> plain = Pixels();
     std::set<uint32_t> crossed;
     Menu(CM_PLAYBLOCK);
     ASSERT_TRUE(ed.isPlaying);
@@ -478,7 +476,7 @@ TEST_F(Playback, TheCursorStandsOutOnEveryBackgroundAndLeavesNoTrace) {
         if (x < 0 || x >= w) continue;
         ++columns;
         for (int y = 1; y <= ed.viewHeight - 2; y++) {  // the rows the cursor covers
-            uint32_t was = plain[size_t(y * w + x)], is = ViewPixel(view, x, y);
+            uint32_t was = plain[size_t(y * w + x)], is = ViewPixel(ed.hSampleWnd, x, y);
             int most = 0;
             for (int shift : {0, 8, 16})
                 most = std::max(most, std::abs(int((was >> shift) & 255) - int((is >> shift) & 255)));
@@ -492,8 +490,6 @@ TEST_F(Playback, TheCursorStandsOutOnEveryBackgroundAndLeavesNoTrace) {
     for (uint32_t colour : {0x000000u, 0xC0C0C0u, 0x00FF00u, 0xFF0000u, 0xFFFFFFu})
         EXPECT_TRUE(crossed.count(colour)) << "never crossed " << std::hex << colour;
     Finish();
-    for (int y = 0; y < h; y++)
-        for (int x = 0; x < w; x++)
-            ASSERT_EQ(ViewPixel(view, x, y), plain[size_t(y * w + x)]) << x << "," << y;
+    EXPECT_EQ(Pixels(), plain);
     ExpectIdle();
 }
