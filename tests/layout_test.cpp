@@ -31,10 +31,11 @@ std::string Describe(const ControlView& c) {
            std::to_string(c.fontPixels) + " px";
 }
 
-// Each text lies inside its control in a legible size; the controls (frames
+// Each text lies inside its control, in the dialog font's 10 px unless a
+// smaller size is allowed (never below 7 px); the controls (frames
 // apart, which lie behind them) do not overlap and stay inside the dialog;
 // texts side by side keep a blank's width apart.
-void ExpectFits(HWND dialog, const std::string& what) {
+void ExpectFits(HWND dialog, const std::string& what, int smallestFont = 10) {
     RECT client;
     GetClientRect(dialog, &client);
     const PixelRect whole{0, 0, client.right, client.bottom};
@@ -47,7 +48,7 @@ void ExpectFits(HWND dialog, const std::string& what) {
         }
         if (c.text.empty()) continue;
         EXPECT_TRUE(Inside(c.textRect, c.rect)) << what << ": " << Describe(c);
-        EXPECT_GE(c.fontPixels, 7) << what << ": " << Describe(c);
+        EXPECT_GE(c.fontPixels, smallestFont) << what << ": " << Describe(c);
     }
     for (size_t i = 0; i < controls.size(); ++i)
         for (size_t j = i + 1; j < controls.size(); ++j) {
@@ -99,8 +100,12 @@ TEST_F(Layout, ThePanelShowsItsLongestTextsWhole) {
         ed.selEnd = s.frame;
         ed.playFrame = s.frame;
         UpdateStatus();
-        ExpectFits(ed.hPanel, "showing " + Text(ID_SIZE) + " |" + Text(ID_ZOOMRATIO) + " |" + Text(ID_RATE) +
-                                  " |" + Text(ID_POSITION));
+        // Rates up to the highest a VOC file can give (1 MHz) keep the full
+        // size; a WAV header's wildest rate may shrink the rate's text.
+        ExpectFits(ed.hPanel,
+                   "showing " + Text(ID_SIZE) + " |" + Text(ID_ZOOMRATIO) + " |" + Text(ID_RATE) + " |" +
+                       Text(ID_POSITION),
+                   s.rate <= 1000000 ? 10 : 7);
     }
     ed.haveSample = 0;
 }

@@ -2,7 +2,9 @@
 // the control that has the keyboard focus shows it from start-up on.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 #include "editor_fixture.h"
@@ -46,6 +48,11 @@ TEST_F(Manners, MenuItemsShowAMarkOnlyWhenChecked) {
 // focus arrives there.
 TEST_F(Manners, TheFocusedControlShowsItFromStartUp) {
     HWND cut = GetDlgItem(ed.hPanel, CM_CUT), trim = GetDlgItem(ed.hPanel, CM_TRIM);
+    // On a display server the window's activation arrives a moment later.
+    for (int i = 0; i < 100 && GetFocus() != cut; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        PumpMessages();
+    }
     ASSERT_EQ(GetFocus(), cut);
     std::vector<uint32_t> cutFocused = ControlPicture(cut), trimPlain = ControlPicture(trim);
     ASSERT_FALSE(cutFocused.empty());
