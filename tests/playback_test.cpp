@@ -3,6 +3,10 @@
 // and the ends that the commands leave open.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+
 #include "audio_editor_fixture.h"
 #include "core/dispatch.h"
 #include "core/messages.h"
@@ -17,6 +21,18 @@ class Playback : public AudioEditorTest {
     void Finish() {
         ScriptedDone();
         PumpMessages();
+    }
+    // Draws on the panel's own view (370 x 143, as Pixels reads) instead of
+    // the fixture's; false while the layer does not draw it.
+    bool UsePanelView() {
+        HWND view = GetDlgItem(ed.hPanel, ID_VIEW);
+        if (!view || !GdiDraws(view)) return false;
+        ed.hSampleWnd = view;
+        RECT r;
+        GetClientRect(view, &r);
+        ed.viewWidth = int16_t(r.right + 1);
+        ed.viewHeight = int16_t(r.bottom + 1);
+        return r.right == kViewW && r.bottom == kViewH;
     }
     // Nothing of a playback is left: device, header, timer, lock.
     void ExpectIdle() {
@@ -412,13 +428,7 @@ TEST_F(Playback, ATickQueuedBehindTheCompletionDrawsNothing) {
 // last tick, so a repaint in the middle of a playback leaves exactly the
 // picture the ticks left, and the end gives back the plain picture.
 TEST_F(Playback, ThePaintAndTheTicksAgreeOnTheOneCursorLine) {
-    HWND view = GetDlgItem(ed.hPanel, ID_VIEW);
-    if (!view || !GdiDraws(view)) GTEST_SKIP() << "the view is not built";
-    ed.hSampleWnd = view;
-    RECT r;
-    GetClientRect(view, &r);
-    ed.viewWidth = int16_t(r.right + 1);
-    ed.viewHeight = int16_t(r.bottom + 1);
+    if (!UsePanelView()) GTEST_SKIP() << "the view is not built";
     LoadPattern(3700);
     RefreshView();
     std::vector<uint32_t> plain = Pixels();
@@ -433,6 +443,52 @@ TEST_F(Playback, ThePaintAndTheTicksAgreeOnTheOneCursorLine) {
         Tick();  // no move: nothing is drawn
         EXPECT_EQ(Pixels(), ticked);
     }
+    Finish();
+    EXPECT_EQ(Pixels(), plain);
+    ExpectIdle();
+}
+
+// The cursor must be seen wherever it passes: over the black background,
+// the selection band, both green waveforms, the red centre lines and
+// the white marker line. Every pixel of its column must change clearly (one
+// colour channel by at least 64 levels), and taking it away must give back
+// the picture exactly.
+TEST_F(Playback, TheCursorStandsOutOnEveryBackgroundAndLeavesNoTrace) {
+    if (!UsePanelView()) GTEST_SKIP() << "the view is not built";
+    const int w = kViewW;
+    LoadPattern(3000, 2, 16, 11025);  // the data ends before the right edge
+    ed.haveSelection = 1;
+    ed.selStart = 600;
+    ed.selEnd = 2900;
+    ed.haveMarker = 1;
+    ed.markerFrame = 1500;
+    RefreshView();
+    std::vector<uint32_t> plain = Pixels();
+    std::set<uint32_t> crossed;
+    Menu(CM_PLAYBLOCK);
+    ASSERT_TRUE(ed.isPlaying);
+    const uint32_t step = ed.framesPerPixel;
+    int columns = 0, faint = 0;
+    for (uint32_t played = 0; played + step < ed.playFrames; played += step) {
+        Advance(step);
+        Tick();
+        const int x = ed.cursorX;
+        if (x < 0 || x >= w) continue;
+        ++columns;
+        for (int y = 1; y <= ed.viewHeight - 2; y++) {  // the rows the cursor covers
+            uint32_t was = plain[size_t(y * w + x)], is = ViewPixel(ed.hSampleWnd, x, y);
+            int most = 0;
+            for (int shift : {0, 8, 16})
+                most = std::max(most, std::abs(int((was >> shift) & 255) - int((is >> shift) & 255)));
+            if (most < 64 && faint++ == 0)
+                ADD_FAILURE() << "faint at column " << x << " row " << y << " over " << std::hex << was;
+            crossed.insert(was);
+        }
+    }
+    EXPECT_GT(columns, 200);
+    EXPECT_EQ(faint, 0) << "pixels of the cursor that barely change";
+    for (uint32_t colour : {0x000000u, 0xC0C0C0u, 0x00FF00u, 0xFF0000u, 0xFFFFFFu})
+        EXPECT_TRUE(crossed.count(colour)) << "never crossed " << std::hex << colour;
     Finish();
     EXPECT_EQ(Pixels(), plain);
     ExpectIdle();

@@ -107,7 +107,7 @@ TEST_F(ViewCapture, LosingTheCaptureMidDragEndsBothDragsWhereThePointerWasLast) 
         EXPECT_EQ(ed.haveMarker, 1);
         EXPECT_EQ(ed.markerFrame, 140u);
         // Repainted as after a release: the band, and the marker line in white.
-        EXPECT_EQ(ViewPixel(view, 100, 50), 0x808080u);
+        EXPECT_EQ(ViewPixel(view, 100, 50), 0xC0C0C0u);  // the selection band
         EXPECT_EQ(ViewPixel(view, 140, 50), 0xFFFFFFu);
 
         // Later releases find no drag and leave whoever holds the capture

@@ -63,7 +63,10 @@ void CreateDrawingObjects() {
     ed.penEndLine = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
     ed.penCursor = GetStockObject(WHITE_PEN);
     ed.brushEmpty = GetStockObject(BLACK_BRUSH);
-    ed.brushSelection = GetStockObject(GRAY_BRUSH);
+    // The stock light gray rather than the middle gray: the middle gray's
+    // inverse (127) cannot be told from it, so the inverted play cursor would
+    // vanish inside the band; light gray inverts to a clear dark gray.
+    ed.brushSelection = GetStockObject(LTGRAY_BRUSH);
 }
 
 BOOL InitPanel(HWND panel) {
@@ -90,6 +93,7 @@ BOOL InitPanel(HWND panel) {
     SetScrollPos(ed.hViewScroll, SB_CTL, kViewBarStart, TRUE);
 
     ProbeDeviceCaps();
+    DescribeView();
     return TRUE;
 }
 

@@ -29,6 +29,27 @@ void SetField(int id, const std::string& text) {
     SetDlgItemText(ed.hPanel, id, text);
 }
 
+// A field's text without the blanks around it.
+std::string Trimmed(HWND panel, int id) {
+    std::string t = GetDlgItemText(panel, id);
+    size_t first = t.find_first_not_of(' '), last = t.find_last_not_of(' ');
+    return first == std::string::npos ? std::string() : t.substr(first, last - first + 1);
+}
+
+}  // namespace
+
+// The view tells a screen reader what it shows: the selection's ends and the
+// play position, as the fields below it read.
+void DescribeView() {
+    if (!ed.hSampleWnd) return;
+    HWND panel = GetParent(ed.hSampleWnd);  // also while the panel is being made
+    SetAccessibleText(
+        ed.hSampleWnd, "Waveform",
+        Trimmed(panel, ID_BEGIN) + ", " + Trimmed(panel, ID_END) + ", " + Trimmed(panel, ID_POSITION));
+}
+
+namespace {
+
 // Length in seconds, in extended precision so that the product of rate and
 // frame size is never cut to 32 bits. A sample without a rate has no length
 // in time; it shows 0.0 seconds instead of dividing by zero.
@@ -155,6 +176,7 @@ void ShowBeginEnd() {
         SetField(ID_BEGIN, " Begin :");
         SetField(ID_END, " End :");
     }
+    DescribeView();
 }
 
 void ShowPosition() {
@@ -163,6 +185,7 @@ void ShowPosition() {
                  Format(" Position : %ld", Signed32(ed.isPlacingMarker ? ed.markerFrame : ed.playFrame)));
     else
         SetField(ID_POSITION, " Position :");
+    DescribeView();
 }
 
 void ShowRate() {

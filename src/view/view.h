@@ -39,6 +39,9 @@ constexpr int16_t kViewBarStart = 50;
 void UpdateStatus();
 void ShowBeginEnd();
 void ShowPosition();
+// Gives the view its screen-reader name and, as its description, the
+// selection and position texts of the panel.
+void DescribeView();
 void ShowRate();
 void SyncViewScroll();
 void OnPanelScroll(HWND scrollBar, uint16_t code, int16_t position);

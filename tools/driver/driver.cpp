@@ -16,6 +16,7 @@
 
 #include "core/editor_state.h"
 #include "platform/wave/wave_test.h"
+#include "platform/win/inspect_test.h"
 #include "platform/win/winapi_test.h"
 #include "resources/resource.h"
 #include "shell/program.h"
@@ -342,6 +343,11 @@ struct Driver {
                 } else if (w[1] == "scroll" && w.size() == 2) {
                     Start(lineNo, line);
                     PrintScroll();
+                } else if (w[1] == "layout" && w.size() == 2) {
+                    Start(lineNo, line);
+                    for (const ControlView& c : DialogControls(ed.hPanel))
+                        std::cout << "control " << c.id << " " << c.rect.x << " " << c.rect.y << " "
+                                  << c.rect.w << " " << c.rect.h << " " << c.textWidth << "\n";
                 } else if (w[1] == "boxes" && w.size() == 2) {
                     for (const std::string& b : shown) std::cout << b << "\n";
                     shown.clear();

@@ -3,6 +3,7 @@
 // frames, pictures and horizontal scroll bars. Each reports to its dialog as
 // the platform's controls do.
 #include <QAbstractButton>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QEvent>
@@ -15,17 +16,55 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
 
 #include "platform/win/win_core.h"
 
 constexpr WORD BN_CLICKED = 0;
 constexpr WORD EN_CHANGE = 0x0300;
 
+// The dialog templates were laid out for a narrow system font: at 10 px,
+// Liberation Sans Narrow shows every status text whole at its longest within
+// the template rectangles. The condensed and plain DejaVu faces stand in
+// where it is missing; FitLabel then keeps long texts inside their controls.
 QFont DialogFont() {
-    QFont font("DejaVu Sans");
+    QFont font;
+    font.setFamilies({"Liberation Sans Narrow", "DejaVu Sans Condensed", "DejaVu Sans"});
     font.setPixelSize(10);
     return font;
 }
+
+namespace {
+
+// The smallest size a text may shrink to so that it stays inside its
+// control; below it the text would no longer be legible.
+constexpr int kSmallestFontPixels = 7;
+
+// Gives a label the largest font, up to the dialog font, at which its text
+// fits its width, so that a long value is never cut off.
+void FitLabel(QLabel* label) {
+    QFont font = DialogFont();
+    const int room = label->contentsRect().width();
+    const QString text = label->text();
+    while (font.pixelSize() > kSmallestFontPixels && QFontMetrics(font).horizontalAdvance(text) > room)
+        font.setPixelSize(font.pixelSize() - 1);
+    if (label->font() != font) label->setFont(font);
+}
+
+// The name a screen reader gives a control without a text of its own (the
+// bitmap buttons): the text of the menu item with the same command number,
+// without its mnemonic marker.
+QString MenuName(HWND dialog, int id) {
+    for (HWND h = dialog; h; h = GetParent(h)) {
+        if (HMENU menu = GetMenu(h)) {
+            QString text = QString::fromStdString(GetMenuString(menu, UINT(id), MF_BYCOMMAND));
+            return text.remove('&');
+        }
+    }
+    return QString();
+}
+
+}  // namespace
 
 QImage ResourceImage(int id) {
     const BitmapResource* r = FindResourceBitmap(id);
@@ -77,6 +116,18 @@ class FaceButton : public QAbstractButton {
 
   private:
     QImage normal_, pressed_, focused_;
+};
+
+// Keeps the focus cue on, as the platform draws it whatever moved the focus:
+// Qt's style draws it only after a keyboard focus change in the window.
+class FocusCue : public QObject {
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::FocusIn)
+            if (auto* w = qobject_cast<QWidget*>(o)) w->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+        return false;
+    }
 };
 
 QScrollBar* ScrollBarOf(HWND hwnd) {
@@ -170,10 +221,14 @@ void CreateDialogControls(HWND dialog, const DialogTemplate& tpl) {
             case ControlKind::BitmapButton: {
                 auto* b = new FaceButton(c.id, parent);
                 b->setText(text);
-                QSize face = b->faceSize();
-                if (face.isValid()) {
-                    cx = face.width();
-                    cy = face.height();
+                b->setAccessibleName(text.isEmpty() ? MenuName(dialog, c.id) : QString(text).remove('&'));
+                // A face smaller than its rectangle keeps its own size, as on
+                // the platform, and a larger one is held to the rectangle: the
+                // rectangles of Stop and Pause, and of Play Block and Record,
+                // overlap, so neither size alone keeps the buttons apart.
+                if (QSize face = b->faceSize(); face.isValid()) {
+                    cx = std::min(cx, face.width());
+                    cy = std::min(cy, face.height());
                 }
                 QObject::connect(b, &QAbstractButton::clicked, [hwnd] { PostCommand(hwnd, BN_CLICKED); });
                 widget = b;
@@ -187,7 +242,9 @@ void CreateDialogControls(HWND dialog, const DialogTemplate& tpl) {
             }
             case ControlKind::RadioButton: {
                 auto* b = new QRadioButton(text, parent);
-                b->setAutoExclusive(false);
+                // The group keeps the buttons exclusive; auto-exclusive also
+                // makes screen readers call them radio buttons.
+                b->setAutoExclusive(true);
                 if ((c.style & WS_GROUP) || !group) {
                     group = new QButtonGroup(parent);
                     group->setExclusive(true);
@@ -265,15 +322,25 @@ void CreateDialogControls(HWND dialog, const DialogTemplate& tpl) {
             // out for: a check box or radio button grows to show its whole
             // label rather than cut it off.
             cx = std::max(cx, widget->sizeHint().width());
+            // Mono and Stereo, 8 and 16 bits lie closer than their heights:
+            // no taller than the button needs, they stay clear of each other.
+            const int indicator = widget->style()->pixelMetric(c.kind == ControlKind::CheckBox
+                                                                   ? QStyle::PM_IndicatorHeight
+                                                                   : QStyle::PM_ExclusiveIndicatorHeight,
+                                                               nullptr, widget);
+            cy = std::min(cy, std::max(indicator, widget->fontMetrics().height()) + 1);
         }
         widget->setGeometry(x, y, cx, cy);
+        if (auto* l = qobject_cast<QLabel*>(widget); l && c.kind == ControlKind::Static) FitLabel(l);
         if (c.kind == ControlKind::Shade || c.kind == ControlKind::DipLine) widget->lower();
         bool tabStop = (c.style & WS_TABSTOP) != 0;
         if (c.kind == ControlKind::PushButton || c.kind == ControlKind::BitmapButton ||
             c.kind == ControlKind::CheckBox || c.kind == ControlKind::RadioButton ||
-            c.kind == ControlKind::Edit)
+            c.kind == ControlKind::Edit) {
             widget->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
-        else if (c.kind != ControlKind::ScrollBar)
+            static FocusCue* cue = new FocusCue(qApp);
+            widget->installEventFilter(cue);
+        } else if (c.kind != ControlKind::ScrollBar)
             widget->setFocusPolicy(Qt::NoFocus);
         if (tabStop) {
             if (previousTab) QWidget::setTabOrder(previousTab, widget);
@@ -295,9 +362,18 @@ void SetWindowText(HWND hwnd, const std::string& text) {
         b->update();
     } else if (auto* l = qobject_cast<QLabel*>(w->widget)) {
         l->setText(t);
+        if (w->control == ControlKind::Static) FitLabel(l);
     } else if (auto* e = qobject_cast<QLineEdit*>(w->widget)) {
         e->setText(t);
     }
+}
+
+void SetAccessibleText(HWND hwnd, const std::string& name, const std::string& description) {
+    QWidget* w = WidgetOf(hwnd);
+    if (!w) return;
+    QString n = QString::fromStdString(name), d = QString::fromStdString(description);
+    if (w->accessibleName() != n) w->setAccessibleName(n);
+    if (w->accessibleDescription() != d) w->setAccessibleDescription(d);
 }
 
 std::string GetWindowText(HWND hwnd) {

@@ -4,6 +4,7 @@
 #include <QMenuBar>
 #include <map>
 
+#include "platform/win/inspect_test.h"
 #include "platform/win/win_core.h"
 
 namespace {
@@ -94,8 +95,11 @@ int CheckMenuItem(HMENU menu, UINT id, UINT flags) {
     if (!a) return -1;
     int previous = a->isChecked() ? MF_CHECKED : MF_UNCHECKED;
     QSignalBlocker block(a);
-    a->setCheckable(true);
-    a->setChecked((flags & MF_CHECKED) != 0);
+    // Only a checked item is checkable: Qt draws an empty box beside an
+    // unchecked checkable item, where the platform shows nothing.
+    const bool checked = (flags & MF_CHECKED) != 0;
+    a->setCheckable(checked);
+    a->setChecked(checked);
     return previous;
 }
 
@@ -128,4 +132,12 @@ bool TriggerMenuItem(HMENU menu, UINT id) {
     if (!a) return false;
     a->trigger();
     return true;
+}
+
+// What the style draws beside an item: a box for a checkable item, with a
+// mark in it when checked; nothing for an item that cannot be checked.
+MenuMark MenuItemMark(HMENU menu, UINT id) {
+    QAction* a = Item(menu, id, MF_BYCOMMAND);
+    if (!a || !a->isCheckable()) return MenuMark::None;
+    return a->isChecked() ? MenuMark::Check : MenuMark::EmptyBox;
 }

@@ -153,6 +153,9 @@ WORD GetWindowWord(HWND hwnd, int index);
 constexpr int DWL_MSGRESULT = 0;
 LONG SetWindowLong(HWND hwnd, int index, LONG value);
 void SetWindowText(HWND hwnd, const std::string& text);
+// The texts a screen reader gives a window that shows no text of its own: a
+// short name and a longer description of what it shows now.
+void SetAccessibleText(HWND hwnd, const std::string& name, const std::string& description);
 std::string GetWindowText(HWND hwnd);
 HWND SetFocus(HWND hwnd);
 HWND GetFocus();

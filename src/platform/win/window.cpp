@@ -336,6 +336,10 @@ BOOL ShowWindow(HWND hwnd, int cmdShow) {
                 widget->showNormal();
             else
                 widget->show();
+            // Showing a top-level window activates it, as on the platform, so
+            // that its focused control has the keyboard (and shows the cue)
+            // also where no window manager hands out the focus.
+            if (widget->isWindow()) widget->activateWindow();
             break;
     }
     if (Window* w = Win(hwnd); w && !w->image.isNull() && widget->isVisible()) {
