@@ -5,8 +5,10 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
+#include <QHelpEvent>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,7 +17,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QToolTip>
 
+#include "platform/win/desktop_test.h"
 #include "platform/win/win_core.h"
 
 constexpr WORD BN_CLICKED = 0;
@@ -78,6 +82,28 @@ class FaceButton : public QAbstractButton {
   private:
     QImage normal_, pressed_, focused_;
 };
+
+// A caption as a person reads it: "&&" is an ampersand, a single "&" only
+// marks the mnemonic.
+QString WithoutMnemonic(const std::string& text) {
+    QString in = QString::fromStdString(text), out;
+    for (qsizetype i = 0; i < in.size(); ++i) {
+        if (in[i] == u'&') {
+            if (++i == in.size()) break;
+        }
+        out += in[i];
+    }
+    return out;
+}
+
+// What a picture button's tooltip says: its caption, or for a button without
+// one the name its command has in the menu of the window it sits in.
+QString FaceButtonTip(HWND dialog, const ControlTemplate& c) {
+    QString tip = WithoutMnemonic(c.text);
+    for (Window* w = Win(dialog); tip.isEmpty() && w; w = Win(w->parent))
+        if (w->menu) tip = WithoutMnemonic(GetMenuString(w->menu, UINT(c.id), MF_BYCOMMAND));
+    return tip;
+}
 
 QScrollBar* ScrollBarOf(HWND hwnd) {
     return qobject_cast<QScrollBar*>(WidgetOf(hwnd));
@@ -170,6 +196,7 @@ void CreateDialogControls(HWND dialog, const DialogTemplate& tpl) {
             case ControlKind::BitmapButton: {
                 auto* b = new FaceButton(c.id, parent);
                 b->setText(text);
+                b->setToolTip(FaceButtonTip(dialog, c));
                 QSize face = b->faceSize();
                 if (face.isValid()) {
                     cx = face.width();
@@ -353,4 +380,18 @@ void GetScrollRange(HWND hwnd, int, int16_t* minPos, int16_t* maxPos) {
 
 void ClickControl(HWND control) {
     if (auto* b = qobject_cast<QAbstractButton*>(WidgetOf(control))) b->click();
+}
+
+std::string ShowToolTipForTest(HWND control) {
+    QWidget* widget = WidgetOf(control);
+    if (!widget) return std::string();
+    QToolTip::hideText();
+    QPoint at = widget->rect().center();
+    QHelpEvent help(QEvent::ToolTip, at, widget->mapToGlobal(at));
+    QCoreApplication::sendEvent(widget, &help);
+    // A widget without a tooltip ignores the event and shows nothing.
+    std::string shown =
+        help.isAccepted() && QToolTip::isVisible() ? QToolTip::text().toStdString() : std::string();
+    QToolTip::hideText();
+    return shown;
 }

@@ -27,6 +27,8 @@ void GdiFillRect(QImage* image, const RECT& rect, HBRUSH brush);
 
 // Adds a record of a box or dialog that was shown (see BoxRecords).
 void RecordBox(const BoxRecord& record);
+// Lets every drop go that no window has finished (shellapi.cpp).
+void ForgetDrops();
 // Clears the file dialogs' scripted answers (commdlg.cpp).
 void ClearFileAnswers();
 // Runs a nested Qt loop while keeping the editor's queue dispatched; returns
