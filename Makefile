@@ -103,20 +103,23 @@ bench: deps $(BUILD)/build.ninja
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy $$b || exit 1; done
 
 # Installs the editor, stripped, under PREFIX (default /usr/local), below
-# DESTDIR when given; `make uninstall` with the same settings removes every
-# file that install put there (CMake lists them in install_manifest.txt):
+# DESTDIR when given; `make uninstall` removes every file that the last
+# install put there. CMake lists them in install_manifest.txt without DESTDIR;
+# the list kept in $(BUILD)/installed-files.txt has the paths as written.
 #   sudo make install        make install PREFIX=/usr DESTDIR=/tmp/stage
 PREFIX ?= /usr/local
 install: editor
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
+	@sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt > $(BUILD)/installed-files.txt
+	@echo >> $(BUILD)/installed-files.txt
 
 uninstall:
-	@test -f $(BUILD)/install_manifest.txt || { echo "uninstall: nothing was installed from $(BUILD)"; exit 1; }
+	@test -f $(BUILD)/installed-files.txt || { echo "uninstall: nothing was installed from $(BUILD)"; exit 1; }
 	@while IFS= read -r f; do \
-	  if [ -e "$$f" ] || [ -L "$$f" ]; then echo "-- Removing: $$f"; rm -f -- "$$f"; fi; \
-	done < $(BUILD)/install_manifest.txt
-	@rmdir -- "$(DESTDIR)$(PREFIX)/share/doc/kelvari" 2>/dev/null || true
-	@rm -f $(BUILD)/install_manifest.txt
+	  if [ -n "$$f" ] && { [ -e "$$f" ] || [ -L "$$f" ]; }; then echo "-- Removing: $$f"; rm -f -- "$$f"; fi; \
+	  case "$$f" in */share/doc/kelvari/*) rmdir -- "$${f%/*}" 2>/dev/null || true ;; esac; \
+	done < $(BUILD)/installed-files.txt
+	@rm -f $(BUILD)/installed-files.txt
 
 # The Debian package, as $(BUILD)/kelvari_VERSION_ARCH.deb, from the release
 # folder. A distribution builds it from debian/ (dpkg-buildpackage -b).

@@ -52,8 +52,8 @@ copy, paste and trim, applies reverse, mute and fades, converts channels,\n\
 sample width and rate, and saves it as WAV or VOC.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
+# A native version, as debian/changelog gives it: 1.0.0, with changelog.gz.
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries come from dpkg-shlibdeps (Qt 6 Widgets, Gui and Core, SDL2,
