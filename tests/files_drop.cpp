@@ -7,6 +7,7 @@
 
 #include "editor_fixture.h"
 #include "files/file_commands.h"
+#include "files_fixture.h"
 #include "platform/win/desktop_test.h"
 #include "platform/win/shellapi.h"
 #include "resources/resource.h"
@@ -39,19 +40,16 @@ class FilesDrop : public EditorTest {
         char tmpl[] = "/tmp/kelvari-drop-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir_ = tmpl;
-        const unsigned char wav[] = {'R', 'I', 'F',  'F',  44, 0, 0, 0, 'W', 'A', 'V', 'E',  'f',
-                                     'm', 't', ' ',  16,   0,  0, 0, 1, 0,   1,   0,   0x40, 0x1F,
-                                     0,   0,   0x40, 0x1F, 0,  0, 1, 0, 8,   0,   'd', 'a',  't',
-                                     'a', 8,   0,    0,    0,  1, 2, 3, 4,   5,   6,   7,    8};
-        Put("first.wav", wav, sizeof wav);
-        Put("B.WAV", wav, 44 + 4);  // data cut off after 4 bytes
-        const unsigned char voc[] = {'C', 'r', 'e', 'a', 't',  'i', 'v',  'e', ' ', 'V',  'o', 'i',  'c',
-                                     'e', ' ', 'F', 'i', 'l',  'e', 0x1A, 26,  0,   0x0A, 1,   0x29, 0x11,
-                                     1,   7,   0,   0,   0xA6, 0,   9,    8,   7,   6,    5,   0};
-        Put("c.voc", voc, sizeof voc);
-        Put("d.aif", wav, sizeof wav);
-        Put("noextension", wav, sizeof wav);
-        Put("broken.wav", voc, sizeof voc);  // a VOC file under a WAV name
+        Bytes wav = WavFile(1, 8000, 8, {1, 2, 3, 4, 5, 6, 7, 8});
+        Put("first.wav", wav);
+        Put("B.WAV", Bytes(wav.begin(), wav.begin() + 48));  // data cut off after 4 bytes
+        Bytes voc = VocPrefix();
+        AddSoundBlock(voc, 0xA6, {9, 8, 7, 6, 5});
+        voc.push_back(0);
+        Put("c.voc", voc);
+        Put("d.aif", wav);
+        Put("noextension", wav);
+        Put("broken.wav", voc);  // a VOC file under a WAV name
         std::filesystem::create_directory(dir_ + "/folder.wav");
     }
     void TearDown() override {
@@ -59,8 +57,9 @@ class FilesDrop : public EditorTest {
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
     }
-    void Put(const std::string& name, const unsigned char* bytes, size_t n) {
-        std::ofstream(dir_ + "/" + name, std::ios::binary).write(reinterpret_cast<const char*>(bytes), n);
+    void Put(const std::string& name, const Bytes& bytes) {
+        std::ofstream(dir_ + "/" + name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
     std::string Url(const std::string& name) { return "file://" + dir_ + "/" + name; }
 
