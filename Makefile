@@ -1,34 +1,63 @@
-# Two commands for people: `make run` and `make test`. Everything they need
-# is installed by scripts/install-deps first.
+# Two commands for people: `make run` and `make test`. What each needs is
+# installed by scripts/install-deps first (with apt; see the README).
 JOBS    ?= $(shell nproc)
 BUILD   ?= build
 ASAN    ?= build-asan
 TSAN    ?= build-tsan
 CMAKE_GEN = -G Ninja
 
-.PHONY: all deps build run test test-release test-asan test-tsan fuzz bench install package resources clean
+.PHONY: all deps deps-test build editor run test test-release test-asan test-tsan fuzz bench \
+	install uninstall package resources clean
 
 all: build
 
 deps:
-	@scripts/install-deps
+	@scripts/install-deps run
 
+deps-test:
+	@scripts/install-deps test
+
+# The release build carries Debian's hardening flags (stack protector,
+# fortified functions, full RELRO, bind now), as a package build would.
+# CMake takes them from the environment when it first configures a folder.
+HARDENING = $(shell command -v dpkg-buildflags >/dev/null 2>&1 && \
+  export DEB_BUILD_MAINT_OPTIONS=hardening=+all && \
+  echo CXXFLAGS=\"$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)\" \
+       LDFLAGS=\"$$(dpkg-buildflags --get LDFLAGS)\")
+
+# A first configure builds the editor only; `make build` (and so `make test`)
+# turns the tests and benchmarks on in the same folder, so that nothing built
+# for `make run` is built again.
 $(BUILD)/build.ninja: | deps
-	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	$(HARDENING) cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DKELVARI_TESTS=OFF -DKELVARI_BENCH=OFF
 
-build: deps $(BUILD)/build.ninja
+# Turns option $(1) on in the release folder unless it is on already.
+define option_on
+@grep -qx '$(1):BOOL=ON' $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -D$(1)=ON
+endef
+
+# The editor and its man page, as installing needs them.
+editor: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target kelvari kelvari_manpage kelvari_changelog
+
+# Everything: the editor, the driver, the tests and the benchmarks.
+build: deps deps-test $(BUILD)/build.ninja
+	$(call option_on,KELVARI_TESTS)
+	$(call option_on,KELVARI_BENCH)
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+run: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target kelvari
 	./$(BUILD)/kelvari
 
 test-release: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-$(ASAN)/build.ninja: | deps
+$(ASAN)/build.ninja: | deps deps-test
 	cmake -S . -B $(ASAN) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DKELVARI_SANITIZE=ON -DKELVARI_BENCH=OFF
 
-test-asan: deps $(ASAN)/build.ninja
+test-asan: deps deps-test $(ASAN)/build.ninja
 	cmake --build $(ASAN) -j $(JOBS)
 	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
@@ -39,10 +68,10 @@ test-asan: deps $(ASAN)/build.ninja
 # UndefinedBehaviorSanitizer.
 test: test-release test-asan
 
-$(TSAN)/build.ninja: | deps
+$(TSAN)/build.ninja: | deps deps-test
 	cmake -S . -B $(TSAN) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DKELVARI_TSAN=ON -DKELVARI_BENCH=OFF
 
-test-tsan: deps $(TSAN)/build.ninja
+test-tsan: deps deps-test $(TSAN)/build.ninja
 	cmake --build $(TSAN) -j $(JOBS) --target kelvari_tests
 	cd $(TSAN) && TSAN_OPTIONS=halt_on_error=1:suppressions=$(CURDIR)/scripts/tsan.supp \
 	  QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR=$(CURDIR)/$(TSAN)/xdg-runtime \
@@ -54,7 +83,8 @@ test-tsan: deps $(TSAN)/build.ninja
 FUZZ         ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
-fuzz: deps
+fuzz:
+	@scripts/install-deps fuzz
 	cmake -S fuzz -B $(FUZZ) $(CMAKE_GEN) -DCMAKE_CXX_COMPILER=clang++
 	cmake --build $(FUZZ) -j $(JOBS)
 	@for t in wav voc; do \
@@ -65,17 +95,35 @@ fuzz: deps
 	    -artifact_prefix=$(FUZZ)/crash-$$t- $(FUZZ)/corpus-$$t fuzz/corpus/$$t || exit 1; \
 	done
 
-bench: build
+# The benchmarks, built in the release folder beside whatever it holds.
+bench: deps $(BUILD)/build.ninja
+	@scripts/install-deps bench
+	$(call option_on,KELVARI_BENCH)
+	cmake --build $(BUILD) -j $(JOBS)
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy $$b || exit 1; done
 
-# Installs under PREFIX (default /usr/local), below DESTDIR when given:
+# Installs the editor, stripped, under PREFIX (default /usr/local), below
+# DESTDIR when given; `make uninstall` removes every file that the last
+# install put there. CMake lists them in install_manifest.txt without DESTDIR;
+# the list kept in $(BUILD)/installed-files.txt has the paths as written.
 #   sudo make install        make install PREFIX=/usr DESTDIR=/tmp/stage
 PREFIX ?= /usr/local
-install: build
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+install: editor
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
+	@sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt > $(BUILD)/installed-files.txt
+	@echo >> $(BUILD)/installed-files.txt
 
-# The Debian package, as $(BUILD)/kelvari_VERSION_ARCH.deb.
-package: build
+uninstall:
+	@test -f $(BUILD)/installed-files.txt || { echo "uninstall: nothing was installed from $(BUILD)"; exit 1; }
+	@while IFS= read -r f; do \
+	  if [ -n "$$f" ] && { [ -e "$$f" ] || [ -L "$$f" ]; }; then echo "-- Removing: $$f"; rm -f -- "$$f"; fi; \
+	  case "$$f" in */share/doc/kelvari/*) rmdir -- "$${f%/*}" 2>/dev/null || true ;; esac; \
+	done < $(BUILD)/installed-files.txt
+	@rm -f $(BUILD)/installed-files.txt
+
+# The Debian package, as $(BUILD)/kelvari_VERSION_ARCH.deb, from the release
+# folder. A distribution builds it from debian/ (dpkg-buildpackage -b).
+package: editor
 	cd $(BUILD) && cpack -G DEB
 
 # Redraws the button faces, the logo and the icons (resources/bitmaps.cpp and

@@ -2,7 +2,7 @@
 # checks of both. Included from the top-level CMakeLists.txt, which installs
 # the kelvari executable itself.
 
-set(KELVARI_PACKAGING_DIR ${CMAKE_SOURCE_DIR}/packaging)
+set(KELVARI_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
 set(KELVARI_APPSTREAM_ID io.github.kelvari.Kelvari)
 
 install(FILES ${KELVARI_PACKAGING_DIR}/kelvari.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
@@ -17,7 +17,7 @@ install(FILES ${KELVARI_PACKAGING_DIR}/icons/kelvari.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
 # The man page goes in compressed, as Debian's manual pages are.
-set(KELVARI_MANPAGE_GZ ${CMAKE_BINARY_DIR}/kelvari.1.gz)
+set(KELVARI_MANPAGE_GZ ${PROJECT_BINARY_DIR}/kelvari.1.gz)
 add_custom_command(
   OUTPUT ${KELVARI_MANPAGE_GZ}
   COMMAND sh -c "gzip -9 -n -c \"$1\" > \"$2\"" sh ${KELVARI_PACKAGING_DIR}/kelvari.1 ${KELVARI_MANPAGE_GZ}
@@ -27,11 +27,23 @@ add_custom_command(
 add_custom_target(kelvari_manpage ALL DEPENDS ${KELVARI_MANPAGE_GZ})
 install(FILES ${KELVARI_MANPAGE_GZ} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
+# The licence and the release history travel with the program, in the
+# Debian package's machine-readable copyright file and its changelog.
+set(KELVARI_CHANGELOG_GZ ${PROJECT_BINARY_DIR}/changelog.gz)
+add_custom_command(
+  OUTPUT ${KELVARI_CHANGELOG_GZ}
+  COMMAND sh -c "gzip -9 -n -c \"$1\" > \"$2\"" sh ${PROJECT_SOURCE_DIR}/debian/changelog ${KELVARI_CHANGELOG_GZ}
+  DEPENDS ${PROJECT_SOURCE_DIR}/debian/changelog
+  COMMENT "Compressing the changelog"
+  VERBATIM)
+add_custom_target(kelvari_changelog ALL DEPENDS ${KELVARI_CHANGELOG_GZ})
+install(FILES ${PROJECT_SOURCE_DIR}/debian/copyright ${KELVARI_CHANGELOG_GZ} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
 # The Debian package: `make package`, or `cpack -G DEB` in the build folder.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kelvari)
-set(CPACK_PACKAGE_VENDOR "Kelvari")
-set(CPACK_PACKAGE_CONTACT "Kelvari maintainers <maintainers@kelvari.invalid>")
+set(CPACK_PACKAGE_VENDOR "The Kelvari developers")
+set(CPACK_PACKAGE_CONTACT "The Kelvari developers <maintainers@kelvari.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small editor for digitised sound samples")
 set(CPACK_PACKAGE_DESCRIPTION
     "Kelvari opens WAV and VOC files or records from the sound card, shows the\n\
@@ -40,14 +52,16 @@ copy, paste and trim, applies reverse, mute and fades, converts channels,\n\
 sample width and rate, and saves it as WAV or VOC.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
+# A native version, as debian/changelog gives it: 1.0.0, with changelog.gz.
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries come from dpkg-shlibdeps (Qt 6 Widgets, Gui and Core, SDL2,
-# the C and C++ run-times); the font is what Qt draws the editor's texts with.
+# the C and C++ run-times); the fonts are what Qt draws the editor's texts
+# with: Liberation Sans Narrow, and DejaVu Sans where it is missing (also in
+# debian/control).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, fonts-dejavu-core")
 # Without it Qt runs on Wayland desktops through XWayland.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 include(CPack)
@@ -59,7 +73,7 @@ if(KELVARI_TESTS)
            COMMAND ${KELVARI_CHECK} metainfo ${KELVARI_PACKAGING_DIR}/${KELVARI_APPSTREAM_ID}.metainfo.xml)
   add_test(NAME packaging.manpage COMMAND ${KELVARI_CHECK} manpage ${KELVARI_PACKAGING_DIR}/kelvari.1)
   add_test(NAME packaging.install
-           COMMAND ${KELVARI_CHECK} install ${CMAKE_BINARY_DIR} ${KELVARI_PACKAGING_DIR}/install-files.txt)
+           COMMAND ${KELVARI_CHECK} install ${PROJECT_BINARY_DIR} ${KELVARI_PACKAGING_DIR}/install-files.txt)
   set_tests_properties(packaging.desktop packaging.metainfo packaging.manpage packaging.install
                        PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
   set_tests_properties(packaging.install PROPERTIES ENVIRONMENT "CMAKE=${CMAKE_COMMAND}")

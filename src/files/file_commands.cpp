@@ -52,9 +52,9 @@ bool SameTextIgnoringCase(const std::string& a, const char* b) {
 // dialog reports (the text after its last dot; the 16-bit extension offset
 // could not reach into a very long path); false, after the message, for
 // anything but .wav and .voc.
-bool KindFromName(const OPENFILENAME& ofn, bool forSave, FileType* kind) {
-    size_t dot = ofn.fileTitle.find_last_of('.');
-    std::string ext = dot == std::string::npos ? "" : ofn.fileTitle.substr(dot + 1);
+bool KindFromName(const std::string& title, bool forSave, FileType* kind) {
+    size_t dot = title.find_last_of('.');
+    std::string ext = dot == std::string::npos ? "" : title.substr(dot + 1);
     if (SameTextIgnoringCase(ext, "wav")) {
         *kind = Wav;
         return true;
@@ -157,6 +157,18 @@ static void LoadCurrentFile() {
     UpdateStatus();
 }
 
+// Open once a file has been chosen: the extension decides the kind, or the
+// name is refused and the loaded sample stays as it was.
+static void OpenChosenFile(const std::string& path, const std::string& title) {
+    FileType kind;
+    if (!KindFromName(title, false, &kind)) return;
+    ed.filePath = path;
+    ed.fileTitle = title;
+    ed.fileType = kind;
+    StopAudio();
+    LoadCurrentFile();
+}
+
 void OpenSample() {
     OPENFILENAME ofn;
     ofn.hwndOwner = ed.hPanel;
@@ -172,13 +184,13 @@ void OpenSample() {
         return;
     }
     ed.fileFilterIndex = ofn.nFilterIndex;
-    FileType kind;
-    if (!KindFromName(ofn, false, &kind)) return;
-    ed.filePath = ofn.file;
-    ed.fileTitle = ofn.fileTitle;
-    ed.fileType = kind;
-    StopAudio();
-    LoadCurrentFile();
+    OpenChosenFile(ofn.file, ofn.fileTitle);
+}
+
+void OpenDroppedFile(const std::string& path) {
+    if (!ConfirmDiscard()) return;
+    size_t slash = path.find_last_of('/');
+    OpenChosenFile(path, slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
 void ReopenSample() {
@@ -224,7 +236,7 @@ void SaveSampleAs() {
     }
     ed.fileFilterIndex = ofn.nFilterIndex;
     FileType kind;
-    if (!KindFromName(ofn, true, &kind)) return;
+    if (!KindFromName(ofn.fileTitle, true, &kind)) return;
     // VOC holds 8-bit data only; refusing here keeps the document's own name.
     if (IsVoc(kind) && ed.bitsPerSample != 8) {
         ShowError(msg::kVocEightBit);

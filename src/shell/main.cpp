@@ -1,9 +1,26 @@
 // The kelvari program: the editor on the real windowing and sound services.
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/win/winapi_test.h"
 #include "shell/program.h"
 #include "shell/shell.h"
-#include "platform/win/winapi_test.h"
+
+namespace {
+bool Set(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+}  // namespace
 
 int main(int argc, char** argv) {
+    // Without a display server Qt would abort with advice about reinstalling;
+    // say what is missing instead. QT_QPA_PLATFORM names a platform of its own
+    // (offscreen, vnc, ...), which needs neither.
+    if (!Set("DISPLAY") && !Set("WAYLAND_DISPLAY") && !Set("QT_QPA_PLATFORM")) {
+        std::fputs("kelvari: no display: set DISPLAY or WAYLAND_DISPLAY, or run it on a desktop\n", stderr);
+        return 1;
+    }
     StartPlatform(&argc, argv);
     return WinMain(1, 0, "", SW_SHOWNORMAL);
 }

@@ -1,6 +1,7 @@
 // The entry point, the main window, the panel and the About box.
 #pragma once
 
+#include "platform/win/shellapi.h"
 #include "platform/win/winapi.h"
 
 int WinMain(HINSTANCE instance, HINSTANCE previous, const char* cmdLine, int cmdShow);
@@ -9,6 +10,7 @@ void CenterWindow(HWND hwnd);
 LRESULT PARENT_WINPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void OnMainClose(HWND hwnd);
 void OnMainDestroy(HWND hwnd);
+void OnDropFiles(HDROP drop);
 BOOL InitPanel(HWND panel);
 // The view's pens and brushes, as the panel's initialisation makes them.
 void CreateDrawingObjects();

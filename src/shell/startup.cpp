@@ -6,6 +6,7 @@
 #include "core/editor_state.h"
 #include "files/file_commands.h"
 #include "memory/sample_memory.h"
+#include "platform/win/shellapi.h"
 #include "platform/win/winapi_test.h"
 #include "resources/resource.h"
 #include "shell/shell.h"
@@ -103,8 +104,18 @@ LRESULT PARENT_WINPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_SETFOCUS: SetFocus(ed.hPanel); return 0;
         case WM_CLOSE: OnMainClose(hwnd); return 0;
         case WM_DESTROY: OnMainDestroy(hwnd); return 0;
+        case WM_DROPFILES: OnDropFiles(HDROP(wParam)); return 0;
         default: return DefWindowProc(hwnd, message, wParam, lParam);
     }
+}
+
+void OnDropFiles(HDROP drop) {
+    // One file opens as File, Open does; several at once are refused, as
+    // the editor holds one sample.
+    std::string path;
+    bool one = DragQueryFile(drop, 0xFFFF, nullptr) == 1 && DragQueryFile(drop, 0, &path) > 0;
+    DragFinish(drop);
+    if (one) OpenDroppedFile(path);
 }
 
 void OnMainClose(HWND hwnd) {
@@ -135,6 +146,7 @@ bool StartEditor(int cmdShow) {
     ed.hMainWnd = CreateWindow("ParentWinClass", "Kelvari", WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
                                CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, 0, 0, instance);
     if (!ed.hMainWnd) return false;
+    DragAcceptFiles(ed.hMainWnd, TRUE);
     panelProc = MakeProcInstance(KELVARI_OLDDLGPROC, instance);
     ed.hPanel = CreateDialog(instance, DLG_PANEL, ed.hMainWnd, panelProc);
     if (!ed.hPanel) {

@@ -6,8 +6,10 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
+#include <QHelpEvent>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,7 +19,9 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStyle>
+#include <QToolTip>
 
+#include "platform/win/desktop_test.h"
 #include "platform/win/win_core.h"
 
 constexpr WORD BN_CLICKED = 0;
@@ -49,19 +53,6 @@ void FitLabel(QLabel* label) {
     while (font.pixelSize() > kSmallestFontPixels && QFontMetrics(font).horizontalAdvance(text) > room)
         font.setPixelSize(font.pixelSize() - 1);
     if (label->font() != font) label->setFont(font);
-}
-
-// The name a screen reader gives a control without a text of its own (the
-// bitmap buttons): the text of the menu item with the same command number,
-// without its mnemonic marker.
-QString MenuName(HWND dialog, int id) {
-    for (HWND h = dialog; h; h = GetParent(h)) {
-        if (HMENU menu = GetMenu(h)) {
-            QString text = QString::fromStdString(GetMenuString(menu, UINT(id), MF_BYCOMMAND));
-            return text.remove('&');
-        }
-    }
-    return QString();
 }
 
 }  // namespace
@@ -129,6 +120,28 @@ class FocusCue : public QObject {
         return false;
     }
 };
+
+// A caption as a person reads it: "&&" is an ampersand, a single "&" only
+// marks the mnemonic.
+QString WithoutMnemonic(const std::string& text) {
+    QString in = QString::fromStdString(text), out;
+    for (qsizetype i = 0; i < in.size(); ++i) {
+        if (in[i] == u'&') {
+            if (++i == in.size()) break;
+        }
+        out += in[i];
+    }
+    return out;
+}
+
+// What a picture button's tooltip says: its caption, or for a button without
+// one the name its command has in the menu of the window it sits in.
+QString FaceButtonTip(HWND dialog, const ControlTemplate& c) {
+    QString tip = WithoutMnemonic(c.text);
+    for (Window* w = Win(dialog); tip.isEmpty() && w; w = Win(w->parent))
+        if (w->menu) tip = WithoutMnemonic(GetMenuString(w->menu, UINT(c.id), MF_BYCOMMAND));
+    return tip;
+}
 
 QScrollBar* ScrollBarOf(HWND hwnd) {
     return qobject_cast<QScrollBar*>(WidgetOf(hwnd));
@@ -221,7 +234,9 @@ void CreateDialogControls(HWND dialog, const DialogTemplate& tpl) {
             case ControlKind::BitmapButton: {
                 auto* b = new FaceButton(c.id, parent);
                 b->setText(text);
-                b->setAccessibleName(text.isEmpty() ? MenuName(dialog, c.id) : QString(text).remove('&'));
+                const QString name = FaceButtonTip(dialog, c);
+                b->setAccessibleName(name);
+                b->setToolTip(name);
                 // A face smaller than its rectangle keeps its own size, as on
                 // the platform, and a larger one is held to the rectangle: the
                 // rectangles of Stop and Pause, and of Play Block and Record,
@@ -429,4 +444,18 @@ void GetScrollRange(HWND hwnd, int, int16_t* minPos, int16_t* maxPos) {
 
 void ClickControl(HWND control) {
     if (auto* b = qobject_cast<QAbstractButton*>(WidgetOf(control))) b->click();
+}
+
+std::string ShowToolTipForTest(HWND control) {
+    QWidget* widget = WidgetOf(control);
+    if (!widget) return std::string();
+    QToolTip::hideText();
+    QPoint at = widget->rect().center();
+    QHelpEvent help(QEvent::ToolTip, at, widget->mapToGlobal(at));
+    QCoreApplication::sendEvent(widget, &help);
+    // A widget without a tooltip ignores the event and shows nothing.
+    std::string shown =
+        help.isAccepted() && QToolTip::isVisible() ? QToolTip::text().toStdString() : std::string();
+    QToolTip::hideText();
+    return shown;
 }

@@ -166,6 +166,10 @@ LRESULT DispatchMessage(const MSG* msg) {
     return SendMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 
+int ModalDepth() {
+    return modalDepth;
+}
+
 void EnterModal() {
     // A drag cannot go on under a modal box: its window loses the capture.
     ReleaseCapture();

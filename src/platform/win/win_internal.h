@@ -27,10 +27,14 @@ void GdiFillRect(QImage* image, const RECT& rect, HBRUSH brush);
 
 // Adds a record of a box or dialog that was shown (see TakeBoxRecords).
 void RecordBox(const BoxRecord& record);
+// Lets every drop go that no window has finished (shellapi.cpp).
+void ForgetDrops();
 // Clears the file dialogs' scripted answers (commdlg.cpp).
 void ClearFileAnswers();
 // A modal box or dialog begins and ends: while one runs, queued messages are
 // dispatched by the layer itself, and the mouse capture is taken away.
+// Depth of modal boxes and dialogs running now (drops wait for 0).
+int ModalDepth();
 void EnterModal();
 void LeaveModal();
 // Dispatches every queued message (used inside modal loops).

@@ -294,6 +294,7 @@ void ResetWindowing() {
     classes.clear();
     capture = 0;
     ClearQueue();
+    ForgetDrops();
     ClearTestAnswers();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
