@@ -5,7 +5,7 @@
 //   packaging/icons/kelvari.svg   the icon as a scalable picture
 // Usage: gen-resources SOURCE_DIR [PREVIEW_DIR]
 // With PREVIEW_DIR every picture is also written there as an enlarged PNG, to
-// look at. Needs nothing but the C++ standard library.
+// look at. PNG files are written through the windowing layer's image writer.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -16,6 +16,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "platform/win/image_file.h"
 
 namespace {
 
@@ -616,150 +618,8 @@ std::string IconSvg() {
     return o.str();
 }
 
-// ---------------------------------------------------------------------------
-// PNG output: RGBA, compressed with a small LZ77 coder and the fixed Huffman
-// codes of deflate.
-
-uint32_t Crc32(const uint8_t* data, size_t n, uint32_t crc = 0) {
-    static uint32_t table[256];
-    if (!table[1])
-        for (uint32_t i = 0; i < 256; ++i) {
-            uint32_t c = i;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            table[i] = c;
-        }
-    crc = ~crc;
-    for (size_t i = 0; i < n; ++i) crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
-    return ~crc;
-}
-
-struct BitWriter {
-    std::vector<uint8_t> out;
-    uint32_t acc = 0;
-    int n = 0;
-    void Bits(uint32_t v, int count) {  // least significant bit first
-        for (int i = 0; i < count; ++i) {
-            acc |= ((v >> i) & 1) << n;
-            if (++n == 8) out.push_back(uint8_t(acc)), acc = 0, n = 0;
-        }
-    }
-    void Huff(uint32_t code, int len) {  // Huffman codes go most significant bit first
-        for (int i = len - 1; i >= 0; --i) Bits((code >> i) & 1, 1);
-    }
-    void Flush() {
-        if (n) out.push_back(uint8_t(acc)), acc = 0, n = 0;
-    }
-};
-
-void FixedLiteral(BitWriter& bw, int sym) {
-    if (sym < 144)
-        bw.Huff(0x30 + sym, 8);
-    else if (sym < 256)
-        bw.Huff(0x190 + sym - 144, 9);
-    else if (sym < 280)
-        bw.Huff(sym - 256, 7);
-    else
-        bw.Huff(0xC0 + sym - 280, 8);
-}
-
-void FixedMatch(BitWriter& bw, int len, int dist) {
-    static const int lbase[] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
-                                31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-    static const int lextra[] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
-                                 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-    static const int dbase[] = {1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
-                                33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
-                                1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-    static const int dextra[] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
-                                 6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
-    int li = 28;
-    while (lbase[li] > len) --li;
-    FixedLiteral(bw, 257 + li);
-    bw.Bits(uint32_t(len - lbase[li]), lextra[li]);
-    int di = 29;
-    while (dbase[di] > dist) --di;
-    bw.Huff(uint32_t(di), 5);
-    bw.Bits(uint32_t(dist - dbase[di]), dextra[di]);
-}
-
-std::vector<uint8_t> Zlib(const std::vector<uint8_t>& in) {
-    BitWriter bw;
-    bw.out = {0x78, 0x01};
-    bw.Bits(1, 1);  // final block
-    bw.Bits(1, 2);  // fixed Huffman codes
-    const size_t window = 32768;
-    std::vector<int64_t> head(1 << 15, -1), prev(in.size(), -1);
-    auto hash = [&](size_t i) { return ((in[i] << 10) ^ (in[i + 1] << 5) ^ in[i + 2]) & 0x7FFF; };
-    size_t i = 0;
-    auto insert = [&](size_t k) {
-        if (k + 2 < in.size()) {
-            int h = hash(k);
-            prev[k] = head[h];
-            head[h] = int64_t(k);
-        }
-    };
-    while (i < in.size()) {
-        int bestLen = 0, bestDist = 0;
-        if (i + 2 < in.size()) {
-            int chain = 128;
-            for (int64_t j = head[hash(i)]; j >= 0 && i - size_t(j) <= window && chain-- > 0; j = prev[j]) {
-                int len = 0;
-                while (len < 258 && i + len < in.size() && in[size_t(j) + len] == in[i + len]) ++len;
-                if (len > bestLen) bestLen = len, bestDist = int(i - size_t(j));
-                if (len == 258) break;
-            }
-        }
-        if (bestLen >= 3) {
-            FixedMatch(bw, bestLen, bestDist);
-            for (int k = 0; k < bestLen; ++k) insert(i + k);
-            i += bestLen;
-        } else {
-            FixedLiteral(bw, in[i]);
-            insert(i);
-            ++i;
-        }
-    }
-    FixedLiteral(bw, 256);
-    bw.Flush();
-    uint32_t a = 1, b = 0;
-    for (uint8_t v : in) a = (a + v) % 65521, b = (b + a) % 65521;
-    uint32_t adler = (b << 16) | a;
-    for (int k = 3; k >= 0; --k) bw.out.push_back(uint8_t(adler >> (8 * k)));
-    return bw.out;
-}
-
 void WritePng(const std::string& path, int w, int h, const std::vector<uint32_t>& argb) {
-    std::vector<uint8_t> raw;
-    raw.reserve(size_t(h) * (1 + 4 * w));
-    for (int y = 0; y < h; ++y) {
-        raw.push_back(0);
-        for (int x = 0; x < w; ++x) {
-            uint32_t p = argb[size_t(y) * w + x];
-            raw.push_back(uint8_t(p >> 16)), raw.push_back(uint8_t(p >> 8)), raw.push_back(uint8_t(p));
-            raw.push_back(uint8_t(p >> 24));
-        }
-    }
-    std::vector<uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    auto be32 = [](std::vector<uint8_t>& v, uint32_t x) {
-        for (int k = 3; k >= 0; --k) v.push_back(uint8_t(x >> (8 * k)));
-    };
-    auto chunk = [&](const char* type, const std::vector<uint8_t>& data) {
-        be32(file, uint32_t(data.size()));
-        std::vector<uint8_t> body(type, type + 4);
-        body.insert(body.end(), data.begin(), data.end());
-        file.insert(file.end(), body.begin(), body.end());
-        be32(file, Crc32(body.data(), body.size()));
-    };
-    std::vector<uint8_t> ihdr;
-    be32(ihdr, uint32_t(w));
-    be32(ihdr, uint32_t(h));
-    ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});
-    chunk("IHDR", ihdr);
-    chunk("IDAT", Zlib(raw));
-    chunk("IEND", {});
-    std::ofstream f(path, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
-    if (!f) {
+    if (!WritePngFile(path, w, h, argb)) {
         std::fprintf(stderr, "gen-resources: cannot write %s\n", path.c_str());
         std::exit(1);
     }
