@@ -14,12 +14,12 @@
 #include <thread>
 #include <vector>
 
-#include "shell/program.h"
-#include "platform/wave/wave_test.h"
 #include "core/editor_state.h"
-#include "resources/resource.h"
-#include "shell/shell.h"
+#include "platform/wave/wave_test.h"
 #include "platform/win/winapi_test.h"
+#include "resources/resource.h"
+#include "shell/program.h"
+#include "shell/shell.h"
 
 namespace {
 
@@ -450,6 +450,13 @@ struct Driver {
             } else if (cmd == "view" && w.size() >= 2) {
                 if (!SaveWindowImage(ed.hSampleWnd, Rest(code, 1)))
                     Fail(lineNo, line, "cannot save the view");
+            } else if (cmd == "type" && w.size() >= 3 && (w[1] == "open" || w[1] == "save")) {
+                // The next file dialog is the real one, typed into.
+                QueueFileTyping(Rest(code, 2));
+            } else if (cmd == "screen" && w.size() >= 2) {
+                // The screen as the display server holds it.
+                if (!SaveScreenPicture(Rest(code, 1)))
+                    Fail(lineNo, line, "this desktop gives no picture of its screen");
             } else if (cmd == "screenshot" && w.size() >= 2) {
                 // A picture of the whole main window: menu bar, panel, view.
                 if (!SaveWindowScreenshot(ed.hMainWnd, Rest(code, 1)))
