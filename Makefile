@@ -128,9 +128,8 @@ package: editor
 
 # Redraws the button faces, the logo and the icons (resources/bitmaps.cpp and
 # packaging/icons/); the results are committed.
-resources:
-	@mkdir -p $(BUILD)
-	$(CXX) -std=c++20 -O2 -Wall -Wextra -o $(BUILD)/gen-resources tools/gen-resources/gen_resources.cpp
+resources: $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target gen-resources
 	./$(BUILD)/gen-resources $(CURDIR)
 
 clean:

@@ -8,6 +8,7 @@ const MODULE& ProgramModule() {
         .findDialog = FindDialogTemplate,
         .findMenu = FindMenuTemplate,
         .findBitmap = FindBitmapResource,
+        .findBitmapOfSize = FindBitmapResourceOfSize,
     };
     return module;
 }

@@ -6,6 +6,7 @@
 
 const DialogTemplate* FindDialogTemplate(int id);
 const std::vector<MenuItemTemplate>* FindMenuTemplate(int id);
-const BitmapResource* FindBitmapResource(int id);
+const BitmapResource* FindBitmapResource(int id);  // the first of that number
+const BitmapResource* FindBitmapResourceOfSize(int id, int width, int height);
 // The module table the program registers at start-up.
 const MODULE& ProgramModule();

@@ -16,19 +16,20 @@
 namespace {
 
 bool Inside(const PixelRect& in, const PixelRect& out) {
-    return in.x >= out.x && in.y >= out.y && in.x + in.w <= out.x + out.w && in.y + in.h <= out.y + out.h;
+    return in.x >= out.x && in.y >= out.y && in.x + in.width <= out.x + out.width &&
+           in.y + in.height <= out.y + out.height;
 }
 
 bool Overlap(const PixelRect& a, const PixelRect& b) {
-    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
 std::string Describe(const ControlView& c) {
     return "control " + std::to_string(c.id) + " \"" + c.text + "\" at " + std::to_string(c.rect.x) + "," +
-           std::to_string(c.rect.y) + " " + std::to_string(c.rect.w) + "x" + std::to_string(c.rect.h) +
-           ", text " + std::to_string(c.textRect.x) + "," + std::to_string(c.textRect.y) + " " +
-           std::to_string(c.textRect.w) + "x" + std::to_string(c.textRect.h) + " in " +
-           std::to_string(c.fontPixels) + " px";
+           std::to_string(c.rect.y) + " " + std::to_string(c.rect.width) + "x" +
+           std::to_string(c.rect.height) + ", text " + std::to_string(c.textRect.x) + "," +
+           std::to_string(c.textRect.y) + " " + std::to_string(c.textRect.width) + "x" +
+           std::to_string(c.textRect.height) + " in " + std::to_string(c.fontPixels) + " px";
 }
 
 // Each text lies inside its control, in the dialog font's 10 px unless a
@@ -58,7 +59,7 @@ void ExpectFits(HWND dialog, const std::string& what, int smallestFont = 10) {
             if (a.text.empty() || b.text.empty()) continue;
             PixelRect wider = a.textRect;
             wider.x -= 2;
-            wider.w += 4;
+            wider.width += 4;
             EXPECT_FALSE(Overlap(wider, b.textRect))
                 << what << ": " << Describe(a) << " touches " << Describe(b);
         }

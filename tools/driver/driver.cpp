@@ -347,7 +347,7 @@ struct Driver {
                     Start(lineNo, line);
                     for (const ControlView& c : DialogControls(ed.hPanel))
                         std::cout << "control " << c.id << " " << c.rect.x << " " << c.rect.y << " "
-                                  << c.rect.w << " " << c.rect.h << " " << c.textWidth << "\n";
+                                  << c.rect.width << " " << c.rect.height << " " << c.textWidth << "\n";
                 } else if (w[1] == "boxes" && w.size() == 2) {
                     for (const std::string& b : shown) std::cout << b << "\n";
                     shown.clear();
@@ -470,6 +470,13 @@ struct Driver {
             } else if (cmd == "view" && w.size() >= 2) {
                 if (!SaveWindowImage(ed.hSampleWnd, Rest(code, 1)))
                     Fail(lineNo, line, "cannot save the view");
+            } else if (cmd == "type" && w.size() >= 3 && (w[1] == "open" || w[1] == "save")) {
+                // The next file dialog is the real one, typed into.
+                QueueFileTyping(Rest(code, 2));
+            } else if (cmd == "screen" && w.size() >= 2) {
+                // The screen as the display server holds it.
+                if (!SaveScreenPicture(Rest(code, 1)))
+                    Fail(lineNo, line, "this desktop gives no picture of its screen");
             } else if (cmd == "screenshot" && w.size() >= 2) {
                 // A picture of the whole main window: menu bar, panel, view.
                 if (!SaveWindowScreenshot(ed.hMainWnd, Rest(code, 1)))

@@ -2,11 +2,17 @@
 // so that it behaves the same everywhere), and their scripted answers for
 // tests.
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QWindow>
 #include <deque>
 
 #include "platform/win/win_internal.h"
@@ -21,6 +27,7 @@ struct FileAnswer {
     bool confirm = false;
     std::string path;
     DWORD filterIndex = 0;
+    bool typed = false;  // the real dialog, with `path` typed into it
 };
 std::deque<FileAnswer> fileAnswers;
 DWORD nextError = 0;
@@ -114,9 +121,65 @@ BOOL ShowScripted(OPENFILENAME* ofn, BoxRecord::Kind kind) {
     return answer.confirm ? TRUE : FALSE;
 }
 
+// A person at the real dialog: once the desktop shows it, types `text` into
+// its name field, and presses Enter once the dialog offers its Open (or
+// Save) button. Gives up, cancelling the dialog, when either takes more than
+// about ten seconds.
+void EnterWhenOffered(QFileDialog* dialog, int triesLeft) {
+    QTimer::singleShot(20, dialog, [dialog, triesLeft] {
+        auto* box = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        QPushButton* ok =
+            box ? box->button(dialog->acceptMode() == QFileDialog::AcceptOpen ? QDialogButtonBox::Open
+                                                                              : QDialogButtonBox::Save)
+                : nullptr;
+        if (!ok || !ok->isEnabled()) {
+            if (triesLeft > 0)
+                EnterWhenOffered(dialog, triesLeft - 1);
+            else
+                dialog->reject();
+            return;
+        }
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            QApplication::sendEvent(edit, &enter);
+    });
+}
+
+void TypeWhenShown(QFileDialog* dialog, const QString& text, int triesLeft) {
+    QTimer::singleShot(20, dialog, [dialog, text, triesLeft] {
+        QWindow* window = dialog->windowHandle();
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!dialog->isVisible() || !window || !window->isExposed() || !edit) {
+            if (triesLeft > 0)
+                TypeWhenShown(dialog, text, triesLeft - 1);
+            else
+                dialog->reject();
+            return;
+        }
+        edit->setFocus();
+        // Without the completer's pop-up list: under a compositor without a
+        // seat, as a headless one is, a pop-up cannot be placed.
+        // The whole name in one key event, as an input method commits it:
+        // typed piece by piece, each folder on the way would open in the
+        // dialog as soon as its slash is typed, at the desktop's pace.
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, text);
+        QApplication::sendEvent(edit, &press);
+        QApplication::sendEvent(edit, &release);
+        EnterWhenOffered(dialog, 500);
+    });
+}
+
 BOOL ShowDialog(OPENFILENAME* ofn, bool save) {
     lastError = 0;
-    if (IsTestMode()) return ShowScripted(ofn, save ? BoxRecord::SaveFile : BoxRecord::OpenFile);
+    QString typing;
+    bool typed = IsTestMode() && !fileAnswers.empty() && fileAnswers.front().typed;
+    if (typed) {
+        typing = QFile::decodeName(fileAnswers.front().path.c_str());
+        fileAnswers.pop_front();
+    } else if (IsTestMode()) {
+        return ShowScripted(ofn, save ? BoxRecord::SaveFile : BoxRecord::OpenFile);
+    }
     if (!qApp) {
         lastError = CDERR_INITIALIZATION;
         return FALSE;
@@ -142,14 +205,27 @@ BOOL ShowDialog(OPENFILENAME* ofn, bool save) {
     if (!ofn->initialDir.empty()) dialog.setDirectory(QFile::decodeName(ofn->initialDir.c_str()));
     if (!ofn->file.empty()) dialog.selectFile(QFile::decodeName(ofn->file.c_str()));
 
+    if (typed) TypeWhenShown(&dialog, typing, 500);
     EnterModal();
     int result = dialog.exec();
     LeaveModal();
-    if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return FALSE;
-    std::string path = QFile::encodeName(dialog.selectedFiles().first()).toStdString();
-    DWORD index = DWORD(filters.indexOf(dialog.selectedNameFilter()) + 1);
-    FillResult(ofn, path, filters.isEmpty() ? 0 : ValidFilterIndex(*ofn, index));
-    return TRUE;
+    bool confirmed = result == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    if (confirmed) {
+        std::string path = QFile::encodeName(dialog.selectedFiles().first()).toStdString();
+        DWORD index = DWORD(filters.indexOf(dialog.selectedNameFilter()) + 1);
+        FillResult(ofn, path, filters.isEmpty() ? 0 : ValidFilterIndex(*ofn, index));
+    }
+    if (typed) {
+        BoxRecord record;
+        record.kind = save ? BoxRecord::SaveFile : BoxRecord::OpenFile;
+        record.owner = ofn->hwndOwner;
+        record.title = ofn->title;
+        record.ofn = *ofn;
+        record.answer = confirmed ? 1 : 0;
+        record.answered = true;
+        RecordBox(record);
+    }
+    return confirmed ? TRUE : FALSE;
 }
 }  // namespace
 
@@ -166,6 +242,14 @@ DWORD CommDlgExtendedError() {
 void QueueFileAnswer(const std::string& path, DWORD filterIndex) {
     fileAnswers.push_back({true, path, filterIndex});
 }
+void QueueFileTyping(const std::string& path) {
+    FileAnswer a;
+    a.confirm = true;
+    a.path = path;
+    a.typed = true;
+    fileAnswers.push_back(a);
+}
+
 void QueueFileCancel() {
     fileAnswers.push_back({});
 }

@@ -55,15 +55,37 @@ void FitLabel(QLabel* label) {
     if (label->font() != font) label->setFont(font);
 }
 
-}  // namespace
-
-QImage ResourceImage(int id) {
-    const BitmapResource* r = FindResourceBitmap(id);
+QImage ImageOf(const BitmapResource* r) {
     if (!r) return QImage();
     QImage image(r->width, r->height, QImage::Format_RGB32);
     for (int y = 0; y < r->height; ++y)
         for (int x = 0; x < r->width; ++x) image.setPixel(x, y, 0xFF000000u | r->pixels[y * r->width + x]);
     return image;
+}
+
+// A control's picture at the control's pixel size, and at twice that size
+// for screens of device-pixel ratio 2 or more. Either is drawn unscaled at
+// the control's top left, so that it fills the control and stays inside it.
+struct ControlPicture {
+    QImage normal, doubled;
+    const QImage& For(qreal ratio) const { return ratio >= 2 && !doubled.isNull() ? doubled : normal; }
+    void Draw(QPainter& p, qreal ratio) const { p.drawImage(QPoint(0, 0), For(ratio)); }
+};
+
+ControlPicture LoadControlPicture(int id, int width, int height) {
+    ControlPicture picture;
+    picture.normal = ImageOf(FindResourceBitmapOfSize(id, width, height));
+    // A module without pictures at this size: its picture by number, unscaled.
+    if (picture.normal.isNull()) picture.normal = ImageOf(FindResourceBitmap(id));
+    picture.doubled = ImageOf(FindResourceBitmapOfSize(id, 2 * width, 2 * height));
+    if (!picture.doubled.isNull()) picture.doubled.setDevicePixelRatio(2);
+    return picture;
+}
+
+}  // namespace
+
+QImage ResourceImage(int id) {
+    return ImageOf(FindResourceBitmap(id));
 }
 
 HICON LoadIcon(HINSTANCE, int id) {
@@ -77,25 +99,25 @@ QIcon IconOf(HICON icon) {
 
 namespace {
 
-// A push button with id n that shows its face bitmaps (module.h).
+// A push button with id n that shows its face bitmaps (module.h) at the
+// size of its control.
 class FaceButton : public QAbstractButton {
   public:
-    FaceButton(int id, QWidget* parent) : QAbstractButton(parent) {
-        normal_ = ResourceImage(BITMAP_FACE_NORMAL + id);
-        pressed_ = ResourceImage(BITMAP_FACE_PRESSED + id);
-        focused_ = ResourceImage(BITMAP_FACE_FOCUSED + id);
+    FaceButton(int id, int width, int height, QWidget* parent) : QAbstractButton(parent) {
+        normal_ = LoadControlPicture(BITMAP_FACE_NORMAL + id, width, height);
+        pressed_ = LoadControlPicture(BITMAP_FACE_PRESSED + id, width, height);
+        focused_ = LoadControlPicture(BITMAP_FACE_FOCUSED + id, width, height);
     }
-    QSize faceSize() const { return normal_.isNull() ? QSize() : normal_.size(); }
 
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        const QImage& face = isDown() ? pressed_ : hasFocus() ? focused_ : normal_;
-        if (face.isNull()) {
+        const ControlPicture& face = isDown() ? pressed_ : hasFocus() ? focused_ : normal_;
+        if (face.normal.isNull()) {
             p.fillRect(rect(), palette().button());
             p.drawText(rect(), Qt::AlignCenter | Qt::TextShowMnemonic, text());
         } else {
-            p.drawImage(QPoint(0, 0), face);
+            face.Draw(p, devicePixelRatioF());
         }
         if (hasFocus()) {
             // A dotted focus cue, so that the keyboard user sees where Tab is.
@@ -106,7 +128,23 @@ class FaceButton : public QAbstractButton {
     }
 
   private:
-    QImage normal_, pressed_, focused_;
+    ControlPicture normal_, pressed_, focused_;
+};
+
+// A bitmap picture or icon at the size of its control; it takes no input.
+class PictureLabel : public QLabel {
+  public:
+    PictureLabel(int id, int width, int height, QWidget* parent)
+        : QLabel(parent), picture_(LoadControlPicture(id, width, height)) {}
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        picture_.Draw(p, devicePixelRatioF());
+    }
+
+  private:
+    ControlPicture picture_;
 };
 
 // Keeps the focus cue on, as the platform draws it whatever moved the focus:
@@ -202,15 +240,19 @@ void CreateDialogControls(HWND dialog, const DialogTemplate& tpl) {
     QWidget* parent = WidgetOf(dialog);
     QWidget* previousTab = nullptr;
     QButtonGroup* group = nullptr;
-    for (const ControlTemplate& c : tpl.controls) {
-        int x = DluX(c.x), y = DluY(c.y);
-        int cx = DluX(c.x + c.cx) - x, cy = DluY(c.y + c.cy) - y;
+    for (size_t index = 0; index < tpl.controls.size(); ++index) {
+        const ControlTemplate& c = tpl.controls[index];
+        PixelRect r = ControlPixelRect(tpl, index);
+        int x = r.x, y = r.y, cx = r.width, cy = r.height;
         QString text = QString::fromStdString(c.text);
 
         if (c.kind == ControlKind::Custom) {
             HWND h = CreateWindow(c.className, c.text, WS_CHILD | WS_VISIBLE, int16_t(x), int16_t(y),
                                   int16_t(cx), int16_t(cy), dialog, HMENU(c.id < 0 ? 0 : c.id), 1);
-            if (QWidget* w = WidgetOf(h)) w->setFocusPolicy(Qt::NoFocus);
+            if (QWidget* w = WidgetOf(h)) {
+                w->setFocusPolicy(Qt::NoFocus);
+                w->setProperty("platformHwnd", int(h));
+            }
             continue;
         }
 
@@ -232,19 +274,11 @@ void CreateDialogControls(HWND dialog, const DialogTemplate& tpl) {
                 break;
             }
             case ControlKind::BitmapButton: {
-                auto* b = new FaceButton(c.id, parent);
+                auto* b = new FaceButton(c.id, cx, cy, parent);
                 b->setText(text);
                 const QString name = FaceButtonTip(dialog, c);
                 b->setAccessibleName(name);
                 b->setToolTip(name);
-                // A face smaller than its rectangle keeps its own size, as on
-                // the platform, and a larger one is held to the rectangle: the
-                // rectangles of Stop and Pause, and of Play Block and Record,
-                // overlap, so neither size alone keeps the buttons apart.
-                if (QSize face = b->faceSize(); face.isValid()) {
-                    cx = std::min(cx, face.width());
-                    cy = std::min(cy, face.height());
-                }
                 QObject::connect(b, &QAbstractButton::clicked, [hwnd] { PostCommand(hwnd, BN_CLICKED); });
                 widget = b;
                 break;
@@ -303,16 +337,7 @@ void CreateDialogControls(HWND dialog, const DialogTemplate& tpl) {
             }
             case ControlKind::Picture:
             case ControlKind::Icon: {
-                auto* l = new QLabel(parent);
-                QImage image = ResourceImage(c.resource);
-                if (!image.isNull()) {
-                    // A picture or icon fills its control, so that it stays inside
-                    // the frame drawn around it and clear of its neighbours.
-                    if (image.width() > cx || image.height() > cy)
-                        image = image.scaled(cx, cy, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-                    l->setPixmap(QPixmap::fromImage(image));
-                }
-                l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+                auto* l = new PictureLabel(c.resource, cx, cy, parent);
                 l->setAttribute(Qt::WA_TransparentForMouseEvents);
                 widget = l;
                 break;

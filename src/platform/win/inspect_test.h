@@ -8,11 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/module.h"
 #include "platform/win/winapi.h"
-
-struct PixelRect {
-    int x = 0, y = 0, w = 0, h = 0;
-};
 
 struct ControlView {
     HWND hwnd = 0;

@@ -36,6 +36,13 @@ struct ControlTemplate {
     std::string className = {};
 };
 
+// The pixels a control takes in its dialog: the template's rectangle mapped
+// with base units 6 x 13, each corner rounded half up.
+struct PixelRect {
+    int x, y, width, height;
+};
+PixelRect TemplatePixelRect(const ControlTemplate& control);
+
 struct DialogTemplate {
     int id;
     std::string caption;
@@ -44,13 +51,21 @@ struct DialogTemplate {
     std::vector<ControlTemplate> controls;
 };
 
+// The pixels control `index` of a dialog takes. Where the template
+// rectangles of two bitmap buttons overlap, the one to the left (or above)
+// ends where the other begins, along the axis of the smaller overlap, so that
+// each face is shown whole and no button covers another.
+PixelRect ControlPixelRect(const DialogTemplate& dialog, size_t index);
+
 struct MenuItemTemplate {
     std::string text = {};                     // empty for a separator
     int id = 0;                                // command number; 0 for a popup or a separator
     std::vector<MenuItemTemplate> items = {};  // a popup's items
 };
 
-// Bitmaps and the icon, as pixels 0x00RRGGBB, row by row.
+// Bitmaps and the icon, as pixels 0x00RRGGBB, row by row. A picture of a
+// control exists at the control's pixel size and at twice that size, for
+// screens of device-pixel ratio 2 or more.
 struct BitmapResource {
     int id;
     int width, height;
@@ -69,7 +84,8 @@ struct MODULE {
     std::string desktopFileName;  // the desktop entry that names the windows' icon
     const DialogTemplate* (*findDialog)(int id) = nullptr;
     const std::vector<MenuItemTemplate>* (*findMenu)(int id) = nullptr;
-    const BitmapResource* (*findBitmap)(int id) = nullptr;
+    const BitmapResource* (*findBitmap)(int id) = nullptr;  // the first of that number
+    const BitmapResource* (*findBitmapOfSize)(int id, int width, int height) = nullptr;
 };
 
 // Registers the program's module; the layer keeps a copy.
@@ -79,3 +95,4 @@ const MODULE& RegisteredModule();
 const DialogTemplate* FindResourceDialog(int id);
 const std::vector<MenuItemTemplate>* FindResourceMenu(int id);
 const BitmapResource* FindResourceBitmap(int id);
+const BitmapResource* FindResourceBitmapOfSize(int id, int width, int height);

@@ -39,6 +39,10 @@ void QueueBoxAnswer(int button);
 // index), or cancel. Without one the dialog counts as cancelled.
 void QueueFileAnswer(const std::string& path, DWORD filterIndex);
 void QueueFileCancel();
+// The next file dialog is Qt's real one: once the desktop shows it, a person
+// types `path` into its name field and presses Enter. It is cancelled when
+// the desktop does not show it within about ten seconds.
+void QueueFileTyping(const std::string& path);
 // The extended error the next cancelled file dialog reports.
 void SetNextCommDlgError(DWORD code);
 // A modal dialog answer: called with the dialog once its WM_INITDIALOG has
@@ -78,6 +82,10 @@ uint32_t ViewPixel(HWND hwnd, int x, int y);
 bool SaveWindowImage(HWND hwnd, const std::string& pngPath);
 // Saves a picture of a whole top-level window (menu and panel included).
 bool SaveWindowScreenshot(HWND hwnd, const std::string& pngPath);
+// Saves the primary screen as the display server holds it (an X server's
+// pixels, not the program's own drawing). False where the platform gives no
+// such picture, as under Wayland.
+bool SaveScreenPicture(const std::string& pngPath);
 // Lets Qt deliver what it has pending (input, paints, posted wake-ups).
 void ProcessPlatformEvents();
 // Destroys every window and forgets classes, so that a test can start the

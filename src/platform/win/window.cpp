@@ -581,3 +581,10 @@ bool SaveWindowScreenshot(HWND hwnd, const std::string& pngPath) {
     if (!widget) return false;
     return widget->grab().save(QString::fromStdString(pngPath), "PNG");
 }
+
+bool SaveScreenPicture(const std::string& pngPath) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return false;
+    QPixmap picture = screen->grabWindow(0);
+    return !picture.isNull() && picture.save(QString::fromStdString(pngPath), "PNG");
+}
