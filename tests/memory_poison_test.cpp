@@ -4,6 +4,7 @@
 // usable again. Elsewhere these tests are skipped.
 #include <cstring>
 
+#include "edit/edits.h"
 #include "edit_fixture.h"
 
 #if defined(__SANITIZE_ADDRESS__)
