@@ -32,6 +32,7 @@ struct EditModel {
     static Bytes Stored(const std::vector<Frame>& fs, uint16_t b) {
         Bytes out;
         const unsigned w = Width(b);
+        out.reserve(fs.size() * (fs.empty() ? 0 : fs[0].size()) * w);
         const uint32_t flip = w == 1 ? 0 : 1u << (8 * w - 1);
         for (const Frame& f : fs)
             for (uint32_t v : f)
@@ -44,12 +45,14 @@ struct EditModel {
         const uint32_t flip = w == 1 ? 0 : 1u << (8 * w - 1);
         std::vector<Frame> fs(data.size() / (ch * w));
         size_t at = 0;
-        for (Frame& f : fs)
+        for (Frame& f : fs) {
+            f.resize(ch);
             for (unsigned c = 0; c < ch; ++c) {
                 uint32_t v = 0;
                 for (unsigned i = 0; i < w; ++i) v |= uint32_t(data[at++]) << (8 * i);
-                f.push_back(v ^ flip);
+                f[c] = v ^ flip;
             }
+        }
         return fs;
     }
     Bytes Data() const { return Stored(frames, bits); }
