@@ -173,7 +173,7 @@ void FadeAnyLayout(uint8_t* data, uint32_t from, uint32_t n, uint32_t count, uns
     for (uint32_t i = 0; i < n; ++i) {
         const uint32_t at = from + i;
         const int64_t factor = fadeIn ? int64_t(at) + 1 : int64_t(count) - at - 1;
-        uint8_t* frame = data + size_t(i) * channels * width;
+        uint8_t* frame = data + size_t(i) * FrameSize(uint16_t(channels), uint16_t(bits));
         for (unsigned c = 0; c < channels; ++c) {
             uint8_t* p = frame + size_t(c) * width;
             const int64_t d = int64_t(LoadValue(p, width)) - silence;
@@ -214,7 +214,7 @@ void FadeFrames(uint8_t* data, uint32_t from, uint32_t n, uint32_t count, unsign
         return;
     }
     const double scale = (1.0 / double(count)) * kFadeBoost;
-    const size_t frameBytes = channels * (bits / 8);
+    const size_t frameBytes = FrameSize(uint16_t(channels), uint16_t(bits));
     constexpr uint32_t kPiece = 1u << 30;
     for (uint32_t done = 0; done < n;) {
         uint32_t len = std::min(n - done, kPiece);
@@ -371,7 +371,7 @@ void MixDownToMono(uint8_t* data, size_t frames, unsigned channels, unsigned bit
         // Frame i is read whole before its value is stored at i * width,
         // which lies at or below the frame's first byte.
         for (size_t i = 0; i < frames; ++i) {
-            const uint8_t* frame = data + i * channels * width;
+            const uint8_t* frame = data + i * FrameSize(uint16_t(channels), uint16_t(bits));
             uint64_t sum = 0;
             for (unsigned c = 0; c < channels; ++c)
                 sum += LoadValue(frame + size_t(c) * width, width) / channels;
