@@ -167,4 +167,71 @@ TEST_F(EditLayouts, EveryPasteMatchesTheModelFromEveryLayout) {
     EXPECT_EQ(ran, (20 * 20 + 20) * 3 * 4);
 }
 
+// A file may end inside a frame. With 1 to frameBytes - 1 bytes after the
+// last whole frame, every command keeps to the data, and its whole frames
+// are those of the model; a block from frame 1 to the end, the marker at the
+// end.
+TEST_F(EditLayouts, ALastPartialFrameStaysInsideTheData) {
+    struct Command {
+        const char* name;
+        void (*run)();
+        void (*model)(EditModel&, uint32_t, uint32_t);
+    };
+    const Command commands[] = {
+        {"reverse", ReverseBlock, [](EditModel& m, uint32_t a, uint32_t b) { m.Reverse(a, b); }},
+        {"mute", MuteBlock, [](EditModel& m, uint32_t a, uint32_t b) { m.Mute(a, b); }},
+        {"fade in", [] { FadeBlock(true); },
+         [](EditModel& m, uint32_t a, uint32_t b) { m.Fade(a, b, true); }},
+        {"cut", CutBlock, [](EditModel& m, uint32_t a, uint32_t b) { m.Cut(a, b); }},
+        {"trim", TrimToBlock, [](EditModel& m, uint32_t a, uint32_t b) { m.Trim(a, b); }},
+        {"swap channels", SwapChannels, [](EditModel& m, uint32_t, uint32_t) { m.Swap(); }},
+        {"convert channels", ConvertChannels, [](EditModel& m, uint32_t, uint32_t) { m.Channels(); }},
+        {"convert bits", ConvertBits, [](EditModel& m, uint32_t, uint32_t) { m.Bits(); }},
+        {"halve rate", HalveSampleRate, [](EditModel& m, uint32_t, uint32_t) { m.Halve(); }},
+        {"insert",
+         [] {
+             ed.pasteMode = Insert;
+             PasteClipboard();
+         },
+         [](EditModel& m, uint32_t, uint32_t) { m.Paste(Insert, 11); }},
+        {"overwrite",
+         [] {
+             ed.pasteMode = Overwrite;
+             PasteClipboard();
+         },
+         [](EditModel& m, uint32_t, uint32_t) { m.Paste(Overwrite, 11); }},
+        {"mix",
+         [] {
+             ed.pasteMode = Mix;
+             PasteClipboard();
+         },
+         [](EditModel& m, uint32_t, uint32_t) { m.Paste(Mix, 11); }},
+    };
+    for (const Layout& l : AllLayouts()) {
+        const unsigned frameBytes = l.channels * (l.bits / 8);
+        for (unsigned extra = 1; extra < frameBytes; ++extra)
+            for (const Command& c : commands) {
+                EditModel m;
+                LoadBoth(m, l.channels, l.bits, 6);
+                Select(1, 4);
+                CopyBlock();
+                m.Copy(1, 4);
+                Bytes data = Noise(11 * frameBytes + extra);
+                Load(data, l.channels, l.bits);
+                m.Set(data, l.channels, l.bits);
+                m.sampleRate = m.fileRate = ed.sampleRate;
+                Select(1, 10);
+                Mark(11);
+                c.run();
+                c.model(m, 1, 10);
+                const std::string what = Name(l, 11) + " and " + std::to_string(extra) + " bytes, " + c.name;
+                const Bytes expected = m.Data();
+                ASSERT_EQ(ed.frameCount, m.frames.size()) << what;
+                ASSERT_EQ(ed.frameCount, ed.dataBytes / ed.frameBytes) << what;
+                ASSERT_EQ(GlobalSize(ed.hSample), ed.dataBytes) << what;
+                ASSERT_TRUE(Bytes(sampleBytes, sampleBytes + expected.size()) == expected) << what;
+            }
+    }
+}
+
 }  // namespace
