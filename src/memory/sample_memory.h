@@ -107,8 +107,9 @@ inline void PutValue(uint32_t frame, uint16_t channel, uint32_t value) {
 }
 
 // True when the clipboard holds frames of the sample's own layout.
+// One test, not two, so that a loop over GetClipSample is unswitched on it.
 inline bool ClipMatchesSample() {
-    return ed.clipChannels == ed.channels && ed.clipBits == ed.bitsPerSample;
+    return ((ed.clipChannels ^ ed.channels) | (ed.clipBits ^ ed.bitsPerSample)) == 0;
 }
 
 // Clipboard value (frame, channel) in the sample's layout, at the sample's
@@ -118,7 +119,8 @@ inline bool ClipMatchesSample() {
 // channel count, and otherwise channel c reads clipboard channel
 // c mod clipChannels. The channels meet at the wider of the two widths, so
 // that widening loses nothing. Reads only frame `frame` of the clipboard.
-uint32_t GetClipValue(uint32_t frame, uint16_t channel);
+// It writes nothing, so a loop that calls it keeps the layout in registers.
+[[gnu::pure]] uint32_t GetClipValue(uint32_t frame, uint16_t channel);
 
 // GetClipValue on the 16-bit scale, for a sample of 8- or 16-bit data.
 inline uint16_t GetClipSample(uint32_t frame, uint16_t channel) {
