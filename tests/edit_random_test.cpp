@@ -189,6 +189,9 @@ TEST_F(EditRandom, EditsKeepTheInvariantsAndMatchTheModel) {
         ASSERT_EQ(ed.channels, m.channels) << what << " at step " << step;
         ASSERT_EQ(ed.bitsPerSample, m.bits) << what << " at step " << step;
         ASSERT_EQ(Data(), m.Data()) << what << " at step " << step;
+        // Blocks are sized exactly, so that the sanitizer build reports a
+        // step of one byte past the data.
+        ASSERT_EQ(GlobalSize(ed.hSample), ed.dataBytes) << what << " at step " << step;
         ASSERT_EQ(ed.sampleRate, m.sampleRate) << what << " at step " << step;
         ASSERT_EQ(ed.fileRate, m.fileRate) << what << " at step " << step;
         ASSERT_EQ(bool(ed.haveClipboard), m.haveClip);
