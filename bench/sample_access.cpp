@@ -44,6 +44,9 @@ void SetLayout(uint16_t channels, uint16_t bits, uint32_t bytes) {
     ed.frameBytes = uint16_t(channels * bits / 8);
     ed.dataBytes = bytes;
     ed.frameCount = bytes / ed.frameBytes;
+    // The clipboard holds frames of the same layout.
+    ed.clipChannels = channels;
+    ed.clipBits = bits;
 }
 }  // namespace
 

@@ -260,7 +260,7 @@ TEST_F(EditConvert, InPlaceWalksMatchThePlainFormulas) {
         ASSERT_EQ(run([&](uint8_t* p) { WidenBits(p, n); }, 2 * n), words(widened)) << n;
         Bytes narrowed(n);
         for (size_t i = 0; i < n; ++i) narrowed[i] = uint8_t((word(i) ^ 0x8000) >> 8);
-        ASSERT_EQ(run([&](uint8_t* p) { NarrowBits(p, n); }, n), narrowed) << n;
+        ASSERT_EQ(run([&](uint8_t* p) { NarrowBits(p, n, 16); }, n), narrowed) << n;
 
         // Mono to stereo and stereo to mono, n frames.
         Bytes dup8(2 * n);
@@ -271,11 +271,11 @@ TEST_F(EditConvert, InPlaceWalksMatchThePlainFormulas) {
         ASSERT_EQ(run([&](uint8_t* p) { MonoToStereo(p, n, 16); }, 4 * n), words(dup16)) << n;
         Bytes merged8(n);
         for (size_t i = 0; i < n; ++i) merged8[i] = uint8_t(src[2 * i] / 2 + src[2 * i + 1] / 2);
-        ASSERT_EQ(run([&](uint8_t* p) { StereoToMono(p, n, 8); }, n), merged8) << n;
+        ASSERT_EQ(run([&](uint8_t* p) { MixDownToMono(p, n, 2, 8); }, n), merged8) << n;
         std::vector<uint16_t> merged16(n);
         for (size_t i = 0; i < n; ++i)
             merged16[i] = uint16_t(((word(2 * i) ^ 0x8000) / 2 + (word(2 * i + 1) ^ 0x8000) / 2) ^ 0x8000);
-        ASSERT_EQ(run([&](uint8_t* p) { StereoToMono(p, n, 16); }, 2 * n), words(merged16)) << n;
+        ASSERT_EQ(run([&](uint8_t* p) { MixDownToMono(p, n, 2, 16); }, 2 * n), words(merged16)) << n;
 
         // Every second frame, for each frame size; n / 2 frames remain.
         for (unsigned fb : {1u, 2u, 4u}) {

@@ -66,7 +66,7 @@ class EditFixture : public ::testing::Test {
     static std::vector<int16_t> Data16() { return BytesToWords(Data()); }
     static Bytes Clip() {
         LockClipboard();
-        Bytes b(clipBytes, clipBytes + size_t(ed.clipFrames) * ed.frameBytes);
+        Bytes b(clipBytes, clipBytes + size_t(ed.clipFrames) * FrameSize(ed.clipChannels, ed.clipBits));
         UnlockClipboard();
         return b;
     }

@@ -1,130 +1,26 @@
-// A long seeded run of edits, selections, markers, scrolling and loads,
-// after each of which the editor's state keeps its invariants and the sample
-// and clipboard equal those of a plain model kept in vectors.
+// A long seeded run of edits, selections, markers, scrolling and loads over
+// every layout (1, 2, 3, 4 or 7 channels of 8, 16, 24 or 32 bits), after each
+// of which the editor's state keeps its invariants and the sample and
+// clipboard equal those of a plain model kept in vectors.
+//
+// The default run is short. KELVARI_RANDOM_STEPS sets the number of commands
+// and KELVARI_RANDOM_SEED the seed, for long runs on the sanitizer build:
+//   KELVARI_RANDOM_STEPS=1000000 ./kelvari_tests --gtest_filter='EditRandom.*'
+#include <cstdlib>
 #include <random>
 
 #include "edit/edits.h"
 #include "edit_fixture.h"
+#include "edit_model.h"
 
 namespace {
 
 class EditRandom : public EditFixture {};
 
-// The model: the sample and the clipboard as vectors of values on the
-// unsigned scale, one vector per frame, with the operations written the
-// plain way, frame by frame.
-struct Model {
-    using Frame = std::vector<uint32_t>;
-    std::vector<Frame> frames;
-    uint16_t channels = 1, bits = 8;
-    uint32_t sampleRate = 0, fileRate = 0;
-    std::vector<Frame> clip;
-    uint16_t clipChannels = 1, clipBits = 8;
-    bool haveClip = false;
-
-    uint32_t Center() const { return bits == 8 ? 128 : 0x8000; }
-
-    Bytes Stored(const std::vector<Frame>& fs, uint16_t b) const {
-        Bytes out;
-        for (const Frame& f : fs)
-            for (uint32_t v : f) {
-                if (b == 8) {
-                    out.push_back(uint8_t(v));
-                } else {
-                    uint16_t s = uint16_t(v ^ 0x8000);
-                    out.push_back(uint8_t(s));
-                    out.push_back(uint8_t(s >> 8));
-                }
-            }
-        return out;
-    }
-    Bytes Data() const { return Stored(frames, bits); }
-    Bytes ClipData() const { return Stored(clip, clipBits); }
-
-    // A clipboard frame in the sample's layout.
-    Frame ClipFrame(size_t i) const {
-        Frame f = clip[i];
-        bool widen = clipBits<bits, narrow = clipBits> bits;
-        if (widen)
-            for (uint32_t& v : f) v <<= 8;
-        if (clipChannels == 1 && channels == 2) f = {f[0], f[0]};
-        if (clipChannels == 2 && channels == 1) f = {f[0] / 2 + f[1] / 2};
-        if (narrow)
-            for (uint32_t& v : f) v >>= 8;
-        return f;
-    }
-
-    void Copy(uint32_t a, uint32_t b) {
-        clip.assign(frames.begin() + a, frames.begin() + b + 1);
-        clipChannels = channels;
-        clipBits = bits;
-        haveClip = true;
-    }
-    void Cut(uint32_t a, uint32_t b) {
-        Copy(a, b);
-        frames.erase(frames.begin() + a, frames.begin() + b + 1);
-    }
-    void Trim(uint32_t a, uint32_t b) {
-        frames = std::vector<Frame>(frames.begin() + a, frames.begin() + b + 1);
-    }
-    void Paste(PasteMode mode, uint32_t marker) {
-        size_t at = std::min<size_t>(marker, frames.size());
-        std::vector<Frame> in;
-        for (size_t i = 0; i < clip.size(); ++i) in.push_back(ClipFrame(i));
-        if (mode == Insert) {
-            frames.insert(frames.begin() + at, in.begin(), in.end());
-            return;
-        }
-        for (size_t i = 0; i < in.size(); ++i) {
-            size_t f = at + i;
-            if (f >= frames.size()) {
-                frames.push_back(in[i]);
-            } else if (mode == Overwrite) {
-                frames[f] = in[i];
-            } else {
-                for (size_t c = 0; c < channels; ++c) frames[f][c] = (frames[f][c] + in[i][c]) / 2;
-            }
-        }
-    }
-    void Reverse(uint32_t a, uint32_t b) {
-        while (a < b) std::swap(frames[a++], frames[b--]);
-    }
-    void Mute(uint32_t a, uint32_t b) {
-        for (uint32_t i = a; i <= b; ++i)
-            for (uint32_t& v : frames[i]) v = Center();
-    }
-    void Fade(uint32_t a, uint32_t b, bool in) {
-        int64_t count = int64_t(b) - a + 1;
-        for (int64_t i = 0; i < count; ++i) {
-            int64_t factor = in ? i + 1 : count - i - 1;
-            for (uint32_t& v : frames[a + i]) {
-                int64_t d = int64_t(v) - Center();
-                v = uint16_t(Center() + factor * d / count);
-            }
-        }
-    }
-    void Swap() {
-        if (channels == 2)
-            for (Frame& f : frames) std::swap(f[0], f[1]);
-    }
-    void Channels() {
-        for (Frame& f : frames) f = channels == 1 ? Frame{f[0], f[0]} : Frame{f[0] / 2 + f[1] / 2};
-        channels = channels == 1 ? 2 : 1;
-    }
-    void Bits() {
-        for (Frame& f : frames)
-            for (uint32_t& v : f) v = bits == 8 ? v << 8 : v >> 8;
-        bits = bits == 8 ? 16 : 8;
-    }
-    void Halve() {
-        if (sampleRate < 10000) return;
-        std::vector<Frame> kept;
-        for (size_t i = 0; i + 1 < frames.size(); i += 2) kept.push_back(frames[i]);
-        frames = kept;
-        fileRate /= 2;
-        sampleRate = fileRate;
-    }
-};
+uint64_t FromEnvironment(const char* name, uint64_t otherwise) {
+    const char* text = std::getenv(name);
+    return text && *text ? std::strtoull(text, nullptr, 10) : otherwise;
+}
 
 void ExpectInvariants(const char* step) {
     SCOPED_TRACE(step);
@@ -150,27 +46,30 @@ void ExpectInvariants(const char* step) {
 }
 
 TEST_F(EditRandom, EditsKeepTheInvariantsAndMatchTheModel) {
-    std::mt19937 rng(20261222);
+    const uint64_t seed = FromEnvironment("KELVARI_RANDOM_SEED", 20261222);
+    const uint64_t steps = FromEnvironment("KELVARI_RANDOM_STEPS", 6000);
+    std::mt19937_64 rng(seed);
     auto pick = [&](uint32_t lo, uint32_t hi) { return lo + uint32_t(rng() % (uint64_t(hi) - lo + 1)); };
-    Model m;
+    EditModel m;
 
-    // A new document as Open leaves it; the clipboard stays.
+    // A new document as Open leaves it, in any layout; the clipboard stays.
+    const uint16_t kChannels[] = {1, 2, 3, 4, 7};
+    const uint16_t kBits[] = {8, 16, 24, 32};
     auto open = [&] {
-        m.channels = uint16_t(pick(1, 2));
-        m.bits = pick(0, 1) ? 16 : 8;
+        m.channels = kChannels[pick(0, 4)];
+        m.bits = kBits[pick(0, 3)];
         m.sampleRate = m.fileRate = pick(0, 3) ? 22050 : 8000;
         m.frames.assign(pick(0, 60), {});
         for (auto& f : m.frames) {
             f.clear();
-            for (int c = 0; c < m.channels; ++c) f.push_back(m.bits == 8 ? pick(0, 255) : pick(0, 65535));
+            for (int c = 0; c < m.channels; ++c) f.push_back(uint32_t(rng()) & EditModel::Top(m.bits));
         }
         Load(m.Data(), m.channels, m.bits, m.sampleRate);
     };
     open();
 
-    const int kSteps = 4000;
-    int edits = 0;
-    for (int step = 0; step < kSteps; ++step) {
+    uint64_t edits = 0;
+    for (uint64_t step = 0; step < steps; ++step) {
         const uint32_t n = ed.frameCount;
         const uint32_t span = ed.viewEnd - ed.viewStart + 1;
         const uint32_t marker = ed.markerFrame;
@@ -290,21 +189,23 @@ TEST_F(EditRandom, EditsKeepTheInvariantsAndMatchTheModel) {
         ASSERT_EQ(ed.channels, m.channels) << what << " at step " << step;
         ASSERT_EQ(ed.bitsPerSample, m.bits) << what << " at step " << step;
         ASSERT_EQ(Data(), m.Data()) << what << " at step " << step;
+        // Blocks are sized exactly, so that the sanitizer build reports a
+        // step of one byte past the data.
+        ASSERT_EQ(GlobalSize(ed.hSample), ed.dataBytes) << what << " at step " << step;
         ASSERT_EQ(ed.sampleRate, m.sampleRate) << what << " at step " << step;
         ASSERT_EQ(ed.fileRate, m.fileRate) << what << " at step " << step;
         ASSERT_EQ(bool(ed.haveClipboard), m.haveClip);
         if (m.haveClip) {
             ASSERT_EQ(ed.clipFrames, m.clip.size()) << what << " at step " << step;
-            LockClipboard();
-            Bytes clip(clipBytes, clipBytes + m.ClipData().size());
-            UnlockClipboard();
-            ASSERT_EQ(clip, m.ClipData()) << what << " at step " << step;
+            ASSERT_EQ(ed.clipChannels, m.clipChannels) << what << " at step " << step;
+            ASSERT_EQ(ed.clipBits, m.clipBits) << what << " at step " << step;
+            ASSERT_EQ(Clip(), m.ClipData()) << what << " at step " << step;
         }
         if (std::string(what) != "marker") {
             ASSERT_EQ(ed.markerFrame, marker) << what;
         }
     }
-    EXPECT_EQ(edits, kSteps);
+    EXPECT_EQ(edits, steps);
 }
 
 }  // namespace

@@ -100,6 +100,8 @@ TEST_F(MemoryTest, WholePassesMatchTheStoredBytesInEveryLayout) {
     for (const auto& l : layouts) {
         const uint16_t channels = l[0], bits = l[1];
         Format(channels, bits);
+        ed.clipChannels = channels;
+        ed.clipBits = bits;
         std::memcpy(sampleBytes, before.data(), before.size());
         std::memcpy(clipBytes, before.data(), before.size());
         for (uint32_t f = 0; f < frames; ++f)
@@ -140,10 +142,19 @@ TEST_F(MemoryTest, ClipboardReadsWithTheCurrentLayout) {
     LockClipboard();
     const uint8_t bytes[8] = {0x00, 0x80, 0xFF, 0x7F, 1, 2, 3, 4};
     std::memcpy(clipBytes, bytes, 8);
+    // Read in the layout they were copied in, and converted to another.
+    ed.clipChannels = 1;
+    ed.clipBits = 8;
     Format(1, 8);
     EXPECT_EQ(GetClipSample(1, 0), 0x80);
     Format(2, 16);
+    EXPECT_EQ(GetClipSample(1, 1), 0x8000);
+    ed.clipChannels = 2;
+    ed.clipBits = 16;
     EXPECT_EQ(GetClipSample(0, 1), 0x7FFF ^ 0x8000);
+    Format(1, 8);
+    // Mixed down at 16 bits: 0 / 2 + 0xFFFF / 2, then its top byte.
+    EXPECT_EQ(GetClipSample(0, 0), 0x7F);
     UnlockClipboard();
 }
 

@@ -48,6 +48,10 @@ struct EditorState {
     HGLOBAL hClipboard = 0;
     Flag haveClipboard = 0;
     uint32_t clipFrames = 0;
+    // The layout the clipboard's frames were copied in; a paste reads them
+    // in the sample's layout through GetClipSample.
+    uint16_t clipChannels = 1;
+    uint16_t clipBits = 8;
 
     // Waveform view
     int16_t viewWidth = 0;

@@ -15,44 +15,12 @@
 
 namespace {
 
-// The layout the clipboard frames were copied in. A paste into a sample of
-// another layout converts them with the rules of the format conversions.
-uint16_t clipChannels = 1;
-uint16_t clipBits = 8;
-
 uint32_t OldFrameCount() {
     return ed.dataBytes / ed.frameBytes;
 }
 
 uint8_t* SampleFrame(uint32_t frame) {
     return sampleBytes + size_t(frame) * ed.frameBytes;
-}
-
-bool ClipMatchesSample() {
-    return clipChannels == ed.channels && clipBits == ed.bitsPerSample;
-}
-
-// Value of (frame, channel) of the clipboard in the sample's current layout:
-// 8 to 16 bits is v << 8 and 16 to 8 bits v >> 8 on the unsigned scale; mono
-// to stereo repeats the value and stereo to mono sums the halved values. The
-// channels are merged at the wider of the two sample sizes, so that widening
-// loses nothing. Only frames below clipFrames and channels below
-// clipChannels are read.
-uint16_t ClipValue(uint32_t frame, uint16_t channel) {
-    const unsigned wide = std::max(clipBits, ed.bitsPerSample);
-    auto read = [&](unsigned c) -> uint32_t {
-        size_t index = size_t(frame) * clipChannels + c;
-        uint32_t v = clipBits == 8 ? clipBytes[index] : uint32_t(uint16_t(clipWords[index]) ^ 0x8000u);
-        return clipBits < wide ? v << 8 : v;
-    };
-    uint32_t v;
-    if (clipChannels == ed.channels)
-        v = read(channel);
-    else if (clipChannels == 1)
-        v = read(0);
-    else
-        v = (read(0) >> 1) + (read(1) >> 1);
-    return uint16_t(ed.bitsPerSample < wide ? v >> 8 : v);
 }
 
 // Puts clipboard frames first .. first + n - 1 into sample frames at ...
@@ -62,7 +30,7 @@ void PutClipFrames(uint32_t at, uint32_t first, uint32_t n) {
         return;
     }
     for (uint32_t i = 0; i < n; ++i)
-        for (uint16_t c = 0; c < ed.channels; ++c) PutSample(at + i, c, ClipValue(first + i, c));
+        for (uint16_t c = 0; c < ed.channels; ++c) PutValue(at + i, c, GetClipValue(first + i, c));
 }
 
 // Mixes clipboard frames 0 .. n - 1 into sample frames at ...
@@ -73,7 +41,7 @@ void MixClipFrames(uint32_t at, uint32_t n) {
     }
     for (uint32_t i = 0; i < n; ++i)
         for (uint16_t c = 0; c < ed.channels; ++c)
-            PutSample(at + i, c, uint16_t((uint32_t(GetSample(at + i, c)) + ClipValue(i, c)) / 2));
+            PutValue(at + i, c, uint32_t((uint64_t(GetValue(at + i, c)) + GetClipValue(i, c)) / 2));
 }
 
 // Grows the sample block by `frames` frames. A size beyond what the 32-bit
@@ -139,8 +107,8 @@ bool CopyToClipboard() {
         return false;
     }
     ed.clipFrames = frames;
-    clipChannels = ed.channels;
-    clipBits = ed.bitsPerSample;
+    ed.clipChannels = ed.channels;
+    ed.clipBits = ed.bitsPerSample;
     LockClipboard();
     LockSample();
     memcpy(clipBytes, SampleFrame(ed.selStart), size_t(frames) * ed.frameBytes);

@@ -22,9 +22,10 @@ uint32_t OldFrameCount() {
 }
 
 // Doubles the block for a conversion; a doubled length that the 32-bit
-// length cannot hold fails like an allocation.
+// length cannot hold, or a new frame larger than a frame size can hold, fails
+// like an allocation.
 bool DoubleSample() {
-    if (ed.dataBytes > UINT32_MAX / 2) {
+    if (ed.dataBytes > UINT32_MAX / 2 || ed.frameBytes > UINT16_MAX / 2) {
         ShowError(msg::kSampleMemory);
         return false;
     }
@@ -71,16 +72,20 @@ void ConvertChannels() {
         MonoToStereo(sampleBytes, frames, ed.bitsPerSample);
         UnlockSample();
         ed.channels = 2;
-        ed.frameBytes = uint16_t(ed.channels * ed.bitsPerSample / 8);
+        ed.frameBytes = uint16_t(FrameSize(ed.channels, ed.bitsPerSample));
         ed.dataBytes *= 2;
     } else {
+        // Stereo halves the data, bytes of a last partial frame included;
+        // more channels keep one sample per whole frame.
+        const uint32_t monoBytes =
+            ed.channels == 2 ? ed.dataBytes / 2 : uint32_t(frames * SampleWidth(ed.bitsPerSample));
         LockSample();
-        StereoToMono(sampleBytes, frames, ed.bitsPerSample);
+        MixDownToMono(sampleBytes, frames, ed.channels, ed.bitsPerSample);
         UnlockSample();
         ed.channels = 1;
-        ed.frameBytes = uint16_t(ed.channels * ed.bitsPerSample / 8);
-        AllocSample(ed.dataBytes / 2);
-        ed.dataBytes /= 2;
+        ed.frameBytes = uint16_t(FrameSize(ed.channels, ed.bitsPerSample));
+        AllocSample(monoBytes);
+        ed.dataBytes = monoBytes;
     }
     UpdateCanPlay();
     ed.frameCount = ed.dataBytes / ed.frameBytes;
@@ -103,16 +108,19 @@ void ConvertBits() {
         UnlockSample();
         ed.bitsPerSample = 16;
         ed.centerValue = 0x8000;
-        ed.frameBytes = uint16_t(ed.channels * 2);
+        ed.frameBytes = uint16_t(FrameSize(ed.channels, ed.bitsPerSample));
         ed.dataBytes *= 2;
     } else {
+        // Every whole stored value becomes one byte, also those of a last
+        // partial frame.
+        const uint32_t values = ed.dataBytes / SampleWidth(ed.bitsPerSample);
         LockSample();
-        NarrowBits(sampleBytes, ed.dataBytes / 2);
+        NarrowBits(sampleBytes, values, ed.bitsPerSample);
         UnlockSample();
         ed.bitsPerSample = 8;
         ed.centerValue = 128;
         ed.frameBytes = ed.channels;
-        ed.dataBytes /= 2;
+        ed.dataBytes = values;
         AllocSample(ed.dataBytes);
     }
     UpdateCanPlay();

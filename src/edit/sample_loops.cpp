@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "edit/sample_loops_avx2.h"
+#include "memory/sample_memory.h"
 
 // Plain -O2 leaves byte and 16-bit loops scalar; these loops are what makes
 // an edit of a large sample run at memory speed.
@@ -157,16 +158,49 @@ void ReverseBytes(uint8_t* p, size_t n) {
     ReverseArray(p + k, n - 2 * k);
 }
 
+// Frames of any other size, exchanged byte by byte.
+void ReverseWholeFrames(uint8_t* data, size_t frames, size_t frameBytes) {
+    for (size_t i = 0, j = frames - 1; i < frames / 2; ++i, --j)
+        std::swap_ranges(data + i * frameBytes, data + (i + 1) * frameBytes, data + j * frameBytes);
+}
+
+// The fade of the layouts without a vector loop, value by value with the
+// product formed exactly: a factor below 2^32 times an amplitude below 2^31.
+void FadeAnyLayout(uint8_t* data, uint32_t from, uint32_t n, uint32_t count, unsigned channels, unsigned bits,
+                   bool fadeIn) {
+    const unsigned width = SampleWidth(uint16_t(bits));
+    const int64_t silence = SilenceValue(width);
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint32_t at = from + i;
+        const int64_t factor = fadeIn ? int64_t(at) + 1 : int64_t(count) - at - 1;
+        uint8_t* frame = data + size_t(i) * FrameSize(uint16_t(channels), uint16_t(bits));
+        for (unsigned c = 0; c < channels; ++c) {
+            uint8_t* p = frame + size_t(c) * width;
+            const int64_t d = int64_t(LoadValue(p, width)) - silence;
+            StoreValue(p, width, uint32_t(silence + factor * d / int64_t(count)));
+        }
+    }
+}
+
 }  // namespace
 
+bool IsCommonLayout(unsigned channels, unsigned bits) {
+    const unsigned width = SampleWidth(uint16_t(bits));
+    return (channels == 1 || channels == 2) && (width == 1 || width == 2);
+}
+
 void ReverseFrames(uint8_t* data, size_t frames, unsigned frameBytes) {
+    if (frames < 2) return;
     if (frameBytes == 1) {
         size_t k = HaveAvx2() ? ReverseBytesAvx2(data, frames) : 0;
         ReverseBytes(data + k, frames - 2 * k);
-    } else if (frameBytes == 2)
+    } else if (frameBytes == 2) {
         ReverseArray(reinterpret_cast<U16*>(data), frames);
-    else
+    } else if (frameBytes == 4) {
         ReverseArray(reinterpret_cast<U32*>(data), frames);
+    } else {
+        ReverseWholeFrames(data, frames, frameBytes);
+    }
 }
 
 void SilenceBytes(uint8_t* data, size_t bytes, unsigned bits) {
@@ -175,8 +209,12 @@ void SilenceBytes(uint8_t* data, size_t bytes, unsigned bits) {
 
 void FadeFrames(uint8_t* data, uint32_t from, uint32_t n, uint32_t count, unsigned channels, unsigned bits,
                 bool fadeIn) {
+    if (!IsCommonLayout(channels, bits)) {
+        FadeAnyLayout(data, from, n, count, channels, bits, fadeIn);
+        return;
+    }
     const double scale = (1.0 / double(count)) * kFadeBoost;
-    const size_t frameBytes = channels * (bits / 8);
+    const size_t frameBytes = FrameSize(uint16_t(channels), uint16_t(bits));
     constexpr uint32_t kPiece = 1u << 30;
     for (uint32_t done = 0; done < n;) {
         uint32_t len = std::min(n - done, kPiece);
@@ -196,7 +234,14 @@ void FadeFrames(uint8_t* data, uint32_t from, uint32_t n, uint32_t count, unsign
 }
 
 void MixValues(uint8_t* dst, const uint8_t* src, size_t values, unsigned bits) {
-    if (bits == 8) {
+    const unsigned width = SampleWidth(uint16_t(bits));
+    if (width > 2) {
+        for (size_t i = 0; i < values; ++i) {
+            uint8_t* d = dst + i * width;
+            uint64_t sum = uint64_t(LoadValue(d, width)) + LoadValue(src + i * width, width);
+            StoreValue(d, width, uint32_t(sum / 2));
+        }
+    } else if (width == 1) {
         uint8_t* __restrict d = dst;
         const uint8_t* __restrict s = src;
         for (size_t i = 0; i < values; ++i) d[i] = uint8_t((unsigned(d[i]) + s[i]) >> 1);
@@ -211,7 +256,13 @@ void MixValues(uint8_t* dst, const uint8_t* src, size_t values, unsigned bits) {
 }
 
 void SwapStereo(uint8_t* data, size_t frames, unsigned bits) {
-    if (bits == 8) {
+    const unsigned width = SampleWidth(uint16_t(bits));
+    if (width > 2) {
+        for (size_t i = 0; i < frames; ++i) {
+            uint8_t* frame = data + 2 * i * width;
+            std::swap_ranges(frame, frame + width, frame + width);
+        }
+    } else if (width == 1) {
         U16* __restrict p = reinterpret_cast<U16*>(data);
         for (size_t i = 0; i < frames; ++i) p[i] = uint16_t((p[i] >> 8) | (p[i] << 8));
     } else {
@@ -275,7 +326,15 @@ void WidenBits(uint8_t* data, size_t values) {
         });
 }
 
-void NarrowBits(uint8_t* data, size_t values) {
+void NarrowBits(uint8_t* data, size_t values, unsigned bits) {
+    const unsigned width = SampleWidth(uint16_t(bits));
+    if (width > 2) {
+        // Byte i is written after sample i, which starts at byte i * width,
+        // has been read, and before any later sample is.
+        const unsigned shift = ValueBits(width) - 8;
+        for (size_t i = 0; i < values; ++i) data[i] = uint8_t(LoadValue(data + i * width, width) >> shift);
+        return;
+    }
     const U16* words = reinterpret_cast<const U16*>(data);
     WalkHalving(
         values, [&](size_t s, size_t e) { NarrowPiece(words + s, data + s, e - s); },
@@ -286,7 +345,15 @@ void NarrowBits(uint8_t* data, size_t values) {
 }
 
 void MonoToStereo(uint8_t* data, size_t frames, unsigned bits) {
-    if (bits == 8) {
+    const size_t width = SampleWidth(uint16_t(bits));
+    if (width > 2) {
+        // From the last frame down: sample n moves to 2n and 2n + 1, which
+        // for n >= 1 lie above it; sample 0 fills slot 1 before slot 0.
+        for (size_t n = frames; n-- > 0;) {
+            memmove(data + (2 * n + 1) * width, data + n * width, width);
+            memmove(data + 2 * n * width, data + n * width, width);
+        }
+    } else if (width == 1) {
         WalkDoubling(
             frames, [&](size_t s, size_t e) { Duplicate8Piece(data + s, data + 2 * s, e - s); },
             [&] { data[1] = data[0]; });
@@ -298,8 +365,19 @@ void MonoToStereo(uint8_t* data, size_t frames, unsigned bits) {
     }
 }
 
-void StereoToMono(uint8_t* data, size_t frames, unsigned bits) {
-    if (bits == 8) {
+void MixDownToMono(uint8_t* data, size_t frames, unsigned channels, unsigned bits) {
+    const unsigned width = SampleWidth(uint16_t(bits));
+    if (!IsCommonLayout(channels, bits)) {
+        // Frame i is read whole before its value is stored at i * width,
+        // which lies at or below the frame's first byte.
+        for (size_t i = 0; i < frames; ++i) {
+            const uint8_t* frame = data + i * FrameSize(uint16_t(channels), uint16_t(bits));
+            uint64_t sum = 0;
+            for (unsigned c = 0; c < channels; ++c)
+                sum += LoadValue(frame + size_t(c) * width, width) / channels;
+            StoreValue(data + i * width, width, uint32_t(sum));
+        }
+    } else if (width == 1) {
         WalkHalving(
             frames, [&](size_t s, size_t e) { Merge8Piece(data + 2 * s, data + s, e - s); },
             [&] {
@@ -321,7 +399,11 @@ void StereoToMono(uint8_t* data, size_t frames, unsigned bits) {
 void DropOddFrames(uint8_t* data, size_t newFrames, unsigned frameBytes) {
     // Frame 0 stays where it is.
     auto first = [] {};
-    if (frameBytes == 1) {
+    if (frameBytes != 1 && frameBytes != 2 && frameBytes != 4) {
+        // Frame 2i lies wholly above frame i for i >= 1.
+        for (size_t i = 1; i < newFrames; ++i)
+            memcpy(data + i * frameBytes, data + 2 * i * frameBytes, frameBytes);
+    } else if (frameBytes == 1) {
         WalkHalving(
             newFrames, [&](size_t s, size_t e) { DropPiece(data + 2 * s, data + s, e - s); }, first);
     } else if (frameBytes == 2) {

@@ -1,43 +1,55 @@
-// The inner loops of the edits, over raw PCM arrays (8-bit unsigned or
-// 16-bit signed little-endian samples, frames interleaved). Each gives
-// exactly the result of the value-by-value formula it names, written so that
-// the compiler turns it into vector code: the editor works on samples of
-// hundreds of megabytes in place.
+// The inner loops of the edits, over raw PCM arrays (frames interleaved, of
+// any channel count; 8-bit unsigned samples or signed little-endian samples
+// of 2 or more bytes). Each gives exactly the result of the value-by-value
+// formula it names on the values of LoadValue and StoreValue. The layouts
+// people use most (one or two channels of 8- or 16-bit data) have loops
+// written so that the compiler turns them into vector code: the editor works
+// on samples of hundreds of megabytes in place. Every other layout takes a
+// plain loop over whole samples and frames.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-// Exchanges frame i with frame frames - 1 - i; frameBytes is 1, 2 or 4.
+// True for the layouts that the vector loops were written for: one or two
+// channels of 8-bit data or of data stored in 16-bit words.
+bool IsCommonLayout(unsigned channels, unsigned bits);
+
+// Exchanges frame i with frame frames - 1 - i, whole frames of frameBytes
+// bytes.
 void ReverseFrames(uint8_t* data, size_t frames, unsigned frameBytes);
 
 // Sets every sample of the bytes to silence (128 for 8-bit data, stored zero
-// for 16-bit data).
+// for wider data).
 void SilenceBytes(uint8_t* data, size_t bytes, unsigned bits);
 
 // Frames from .. from + n - 1 of a fade over count frames; data points at
 // frame `from`. Each sample with amplitude d (value minus silence) becomes
 // silence + trunc(factor * d / count), factor = i + 1 for a fade in and
-// count - i - 1 for a fade out. from + n <= count.
+// count - i - 1 for a fade out; every channel of a frame has the frame's
+// factor. from + n <= count.
 void FadeFrames(uint8_t* data, uint32_t from, uint32_t n, uint32_t count, unsigned channels, unsigned bits,
                 bool fadeIn);
 
 // dst = (dst + src) / 2 on the unsigned value scale, rounding down, for
-// `values` samples of the same layout.
+// `values` samples of `bits` bits.
 void MixValues(uint8_t* dst, const uint8_t* src, size_t values, unsigned bits);
 
-// Exchanges the two channels of each stereo frame.
+// Exchanges the two channels of each stereo frame of `bits`-bit samples.
 void SwapStereo(uint8_t* data, size_t frames, unsigned bits);
 
 // In place, walking so that nothing is overwritten before it is read. The
 // block must already hold the larger of the two sizes.
 // 8-bit values v become 16-bit values v << 8.
 void WidenBits(uint8_t* data, size_t values);
-// 16-bit values v become 8-bit values v >> 8.
-void NarrowBits(uint8_t* data, size_t values);
-// Mono frames become stereo frames with the value in both channels.
+// Samples of `bits` bits (16 or more) become 8-bit values: the top 8 bits
+// of each value, v >> (ValueBits - 8).
+void NarrowBits(uint8_t* data, size_t values, unsigned bits);
+// Mono frames become stereo frames with the sample in both channels.
 void MonoToStereo(uint8_t* data, size_t frames, unsigned bits);
-// Stereo frames (a, b) become mono frames a / 2 + b / 2.
-void StereoToMono(uint8_t* data, size_t frames, unsigned bits);
-// Frame 2i becomes frame i, for i below newFrames.
+// Frames of `channels` channels (2 or more) become mono frames holding the
+// sum of their values each divided by the channel count, rounding down: for
+// stereo a / 2 + b / 2.
+void MixDownToMono(uint8_t* data, size_t frames, unsigned channels, unsigned bits);
+// Frame 2i becomes frame i, for i below newFrames; whole frames.
 void DropOddFrames(uint8_t* data, size_t newFrames, unsigned frameBytes);

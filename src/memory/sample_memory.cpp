@@ -63,3 +63,22 @@ void UnlockClipboard() {
 void FreeClipboard() {
     GlobalFree(ed.hClipboard);
 }
+
+uint32_t GetClipValue(uint32_t frame, uint16_t channel) {
+    const unsigned clipWidth = SampleWidth(ed.clipBits), width = SampleWidth(ed.bitsPerSample);
+    const unsigned clipShift = ValueBits(clipWidth), shift = ValueBits(width);
+    const unsigned wide = clipShift > shift ? clipShift : shift;
+    const uint8_t* clipFrame = clipBytes + size_t(frame) * FrameSize(ed.clipChannels, ed.clipBits);
+    auto read = [&](unsigned c) -> uint64_t {
+        return uint64_t(LoadValue(clipFrame + size_t(c) * clipWidth, clipWidth)) << (wide - clipShift);
+    };
+    uint64_t v = 0;
+    if (ed.clipChannels == ed.channels) {
+        v = read(channel);
+    } else if (ed.channels == 1) {
+        for (unsigned c = 0; c < ed.clipChannels; ++c) v += read(c) / ed.clipChannels;
+    } else {
+        v = read(channel % ed.clipChannels);
+    }
+    return uint32_t(v >> (wide - shift));
+}

@@ -12,6 +12,17 @@
 #include "platform/win/winapi.h"
 #include "platform/win/winapi_test.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define KELVARI_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KELVARI_ASAN 1
+#endif
+#endif
+#ifdef KELVARI_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace {
 
 constexpr uint64_t kReserve = uint64_t(1) << 32;
@@ -87,6 +98,29 @@ bool Commit(Block& b, DWORD bytes) {
     return true;
 }
 
+// Under AddressSanitizer the committed bytes past a block's size are
+// poisoned, so that a read or write of even one byte past the size that was
+// asked for is reported, as it would be past a heap allocation. Pages are
+// committed whole; the size is what the caller asked for.
+void PoisonTail(const Block& b) {
+#ifdef KELVARI_ASAN
+    ASAN_UNPOISON_MEMORY_REGION(b.base, b.size);
+    if (b.committed > b.size) ASAN_POISON_MEMORY_REGION(b.base + b.size, b.committed - b.size);
+#else
+    (void)b;
+#endif
+}
+
+// Before pages go back to the system: their shadow must not outlive them.
+void UnpoisonBlock(const Block& b, uint64_t bytes) {
+#ifdef KELVARI_ASAN
+    ASAN_UNPOISON_MEMORY_REGION(b.base, bytes);
+#else
+    (void)b;
+    (void)bytes;
+#endif
+}
+
 Block* Find(HGLOBAL h) {
     auto it = blocks.find(h);
     return it == blocks.end() ? nullptr : &it->second;
@@ -116,6 +150,7 @@ HGLOBAL GlobalAlloc(UINT, DWORD bytes) {
         munmap(base, kReserve);
         return 0;
     }
+    PoisonTail(b);
     blocks[h] = b;
     return h;
 }
@@ -126,11 +161,14 @@ HGLOBAL GlobalReAlloc(HGLOBAL block, DWORD bytes, UINT) {
     // A failed resize leaves the block, its contents and its size as they were.
     DWORD oldSize = b->size;
     uint64_t oldCommitted = b->committed;
+    UnpoisonBlock(*b, oldCommitted);
     if (!Commit(*b, bytes)) {
         b->size = oldSize;
         b->committed = oldCommitted;
+        PoisonTail(*b);
         return 0;
     }
+    PoisonTail(*b);
     // Bytes between the old and the new size within a page that stayed
     // committed may hold old data; the platform leaves them undefined, but
     // zeros are kinder to every reader.
@@ -155,6 +193,7 @@ BOOL GlobalUnlock(HGLOBAL block) {
 HGLOBAL GlobalFree(HGLOBAL block) {
     Block* b = Find(block);
     if (!b) return block;
+    UnpoisonBlock(*b, b->committed);
     munmap(b->base, kReserve);
     blocks.erase(block);
     return 0;
