@@ -14,15 +14,15 @@
 #include <string>
 #include <vector>
 
-#include "shell/program.h"
 #include "audio/device_caps.h"
-#include "platform/wave/wave_test.h"
 #include "core/editor_state.h"
 #include "core/messages.h"
 #include "files/file_commands.h"
 #include "files/file_io.h"
 #include "memory/sample_memory.h"
+#include "platform/wave/wave_test.h"
 #include "platform/win/winapi_test.h"
+#include "shell/program.h"
 
 using Bytes = std::vector<uint8_t>;
 
@@ -110,6 +110,8 @@ class FilesFixture : public ::testing::Test {
     }
     void TearDown() override {
         SetFileCallsForTest(nullptr, nullptr);
+        SetSaveStepHookForTest(nullptr);
+        WaitForFileCleanup();
         ClearTestAnswers();
         // The blocks are global memory that outlives the editor state.
         if (ed.hSample) FreeSample();
@@ -135,8 +137,10 @@ class FilesFixture : public ::testing::Test {
 
     static bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
-    // Names in the temporary folder, hidden ones included.
+    // Names in the temporary folder, hidden ones included, once the
+    // background removals of earlier saves are done.
     std::vector<std::string> Listing() const {
+        WaitForFileCleanup();
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(dir_))
             names.push_back(entry.path().filename().string());
