@@ -1,4 +1,7 @@
 // The sample and clipboard blocks and the value accessors.
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -222,6 +225,42 @@ TEST_F(MemoryTest, AGigabyteBlockGrowsToTwoWithoutMoving) {
     EXPECT_EQ(sampleBytes[2u * oneGiB - 1], 3);
     UnlockSample();
     UnlockSample();
+}
+
+// A block asked for with GMEM_ZEROINIT reads as zeros wherever it grows:
+// in a fresh block, in the rest of a page that stayed committed through a
+// shrink, and in pages given back and committed again; and it never moves.
+TEST_F(MemoryTest, ZeroInitBlocksReadZeroWhereverTheyGrow) {
+    const DWORD page = DWORD(sysconf(_SC_PAGESIZE));
+    const struct {
+        DWORD first, shrunk, grown;
+    } cases[] = {
+        {3 * page + 5, page + 17, 5 * page + 3},  // tail of a kept page and new pages
+        {4 << 20, 4 << 20, (8 << 20) + 1},        // growth only, over large pages
+        {(4 << 20) + 9, 100, 3 << 20},            // most of the block given back
+        {page, page - 1, page},                   // one byte in the same page
+        {0, 0, 2 * page},                         // from nothing
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, c.first);
+        ASSERT_NE(h, 0);
+        auto* p = static_cast<uint8_t*>(GlobalLock(h));
+        ASSERT_NE(p, nullptr);
+        std::vector<uint8_t> zeros(std::max(c.first, c.grown), 0);
+        EXPECT_EQ(std::memcmp(p, zeros.data(), c.first), 0);
+        std::memset(p, 0xA5, c.first);
+        ASSERT_EQ(GlobalReAlloc(h, c.shrunk, GMEM_MOVEABLE | GMEM_ZEROINIT), h);
+        ASSERT_EQ(GlobalReAlloc(h, c.grown, GMEM_MOVEABLE | GMEM_ZEROINIT), h);
+        EXPECT_EQ(GlobalLock(h), p);
+        EXPECT_EQ(GlobalSize(h), c.grown);
+        std::vector<uint8_t> kept(c.shrunk, 0xA5);
+        EXPECT_EQ(std::memcmp(p, kept.data(), c.shrunk), 0);
+        EXPECT_EQ(std::memcmp(p + c.shrunk, zeros.data(), c.grown - c.shrunk), 0);
+        GlobalUnlock(h);
+        GlobalUnlock(h);
+        GlobalFree(h);
+    }
 }
 
 }  // namespace
