@@ -65,12 +65,16 @@ class SdlDevice : public WaveDevice {
         byteRate_ = request.format.wf.nAvgBytesPerSec;
         silence_ = request.format.wBitsPerSample == 8 ? 0x80 : 0x00;
     }
+    // Once paused, SDL no longer calls the callback (the pause waits for one
+    // that runs), so this object may go at once while the device itself is
+    // closed in the background.
     ~SdlDevice() override {
         if (dev_) {
             SDL_LockAudioDevice(dev_);
             hdr_ = nullptr;
             SDL_UnlockAudioDevice(dev_);
-            SDL_CloseAudioDevice(dev_);
+            SDL_PauseAudioDevice(dev_, 1);
+            CloseSdlDeviceLater(dev_);
         }
     }
 
@@ -87,6 +91,7 @@ class SdlDevice : public WaveDevice {
         SDL_AudioSpec have;
         // No changes allowed: SDL converts to whatever the hardware takes, so
         // the callback always sees the editor's own format.
+        WaitForSdlCloses();
         dev_ = SDL_OpenAudioDevice(nullptr, capture_ ? 1 : 0, &want, &have, 0);
         if (!dev_) return TranslateSdlError(SDL_GetError());
         return MMSYSERR_NOERROR;

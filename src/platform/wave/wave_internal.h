@@ -11,3 +11,9 @@ unsigned SdlAudioSession();
 
 // The service's error code for what SDL said about a failure.
 MMRESULT TranslateSdlError(const char* what);
+
+// Closes a paused SDL device (an SDL_AudioDeviceID) on a thread of its own.
+void CloseSdlDeviceLater(unsigned device);
+// Waits until the devices handed to CloseSdlDeviceLater are closed; called
+// before every open and before the audio subsystem ends.
+void WaitForSdlCloses();
