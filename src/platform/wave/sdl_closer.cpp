@@ -1,46 +1,132 @@
-// Closing SDL devices off the caller's thread. SDL_CloseAudioDevice waits
-// for the device's thread to end and the sound server to let the stream go,
-// some 50 ms on PulseAudio; the user-interface thread need not wait for it.
-// A device is handed over only once it is paused, so that its callback never
-// runs again. SDL's table of open devices is not safe against an open and a
-// close at once, so every open, and the end of the audio subsystem, first
-// waits for the closes handed over before it.
+// Closing SDL devices off the caller's thread, and keeping the last output
+// open for a while for the next playback. One thread closes the devices
+// handed to it in turn, and the kept output once it has been idle for
+// kKeepOutput; the callers' threads never wait for SDL_CloseAudioDevice,
+// except an open while a close is under way, and the audio subsystem's end.
 #include <SDL.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 #include "platform/wave/wave_internal.h"
 
 namespace {
-// The threads that close devices; each ends when its close is done. Joined
-// at the program's end, so that no stream is left to the sound server.
-struct Closers {
-    std::mutex lock;
-    std::vector<std::thread> threads;
-    ~Closers() { WaitForSdlCloses(); }
+using Clock = std::chrono::steady_clock;
+// Long enough for a playback started again at once (the rate bar, Play
+// during playback, the next Play after a completion); short enough that a
+// sound server soon sees the stream of silence end.
+constexpr auto kKeepOutput = std::chrono::seconds(2);
+
+bool SameSettings(const SdlSlot& a, const SdlSlot& b) {
+    return a.capture == b.capture && a.freq == b.freq && a.format == b.format && a.channels == b.channels &&
+           a.samples == b.samples;
+}
+
+class Closer {
+  public:
+    ~Closer() {
+        CloseAll();
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        if (thread_.joinable()) thread_.join();
+    }
+
+    void Release(SdlSlot* slot, bool keep) {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (keep) {
+            if (kept_) queue_.push_back(kept_);
+            kept_ = slot;
+            keptUntil_ = Clock::now() + kKeepOutput;
+        } else {
+            queue_.push_back(slot);
+        }
+        if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+        wake_.notify_all();
+    }
+
+    SdlSlot* Take(const SdlSlot& want) {
+        std::unique_lock<std::mutex> hold(lock_);
+        if (kept_ && SameSettings(*kept_, want)) {
+            SdlSlot* slot = kept_;
+            kept_ = nullptr;
+            return slot;
+        }
+        // A kept output of another format goes now, so that two streams of
+        // ours never play side by side.
+        if (kept_ && !want.capture) {
+            queue_.push_back(kept_);
+            kept_ = nullptr;
+            wake_.notify_all();
+        }
+        idle_.wait(hold, [this] { return queue_.empty() && !busy_; });
+        return nullptr;
+    }
+
+    void CloseAll() {
+        std::unique_lock<std::mutex> hold(lock_);
+        if (kept_) queue_.push_back(kept_);
+        kept_ = nullptr;
+        wake_.notify_all();
+        idle_.wait(hold, [this] { return queue_.empty() && !busy_; });
+    }
+
+  private:
+    void Run() {
+        std::unique_lock<std::mutex> hold(lock_);
+        while (!stop_) {
+            if (queue_.empty() && kept_ && Clock::now() >= keptUntil_) {
+                queue_.push_back(kept_);
+                kept_ = nullptr;
+            }
+            if (queue_.empty()) {
+                if (kept_)
+                    wake_.wait_until(hold, keptUntil_);
+                else
+                    wake_.wait(hold);
+                continue;
+            }
+            SdlSlot* slot = queue_.front();
+            queue_.pop_front();
+            busy_ = true;
+            hold.unlock();
+            SDL_CloseAudioDevice(slot->id);
+            delete slot;
+            hold.lock();
+            busy_ = false;
+            if (queue_.empty()) idle_.notify_all();
+        }
+    }
+
+    std::mutex lock_;
+    std::condition_variable wake_, idle_;
+    std::deque<SdlSlot*> queue_;
+    SdlSlot* kept_ = nullptr;
+    Clock::time_point keptUntil_;
+    bool busy_ = false;
+    bool stop_ = false;
+    std::thread thread_;
 };
 
-Closers& TheClosers() {
-    static Closers closers;
-    return closers;
+Closer& TheCloser() {
+    static Closer closer;
+    return closer;
 }
 }  // namespace
 
-void CloseSdlDeviceLater(unsigned device) {
-    SDL_AudioDeviceID id = device;
-    Closers& c = TheClosers();
-    std::lock_guard<std::mutex> hold(c.lock);
-    c.threads.emplace_back([id] { SDL_CloseAudioDevice(id); });
+void ReleaseSdlDevice(SdlSlot* slot, bool keep) {
+    TheCloser().Release(slot, keep);
 }
 
-void WaitForSdlCloses() {
-    Closers& c = TheClosers();
-    std::vector<std::thread> threads;
-    {
-        std::lock_guard<std::mutex> hold(c.lock);
-        threads.swap(c.threads);
-    }
-    for (std::thread& t : threads) t.join();
+SdlSlot* TakeKeptSdlDevice(const SdlSlot& want) {
+    return TheCloser().Take(want);
+}
+
+void CloseAllSdlDevices() {
+    TheCloser().CloseAll();
 }

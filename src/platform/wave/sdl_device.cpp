@@ -66,34 +66,54 @@ class SdlDevice : public WaveDevice {
         silence_ = request.format.wBitsPerSample == 8 ? 0x80 : 0x00;
     }
     // Once paused, SDL no longer calls the callback (the pause waits for one
-    // that runs), so this object may go at once while the device itself is
-    // closed in the background.
+    // that runs), so this object may go at once while the device is kept for
+    // the next playback or closed in the background.
     ~SdlDevice() override {
-        if (dev_) {
+        if (slot_) {
             SDL_LockAudioDevice(dev_);
             hdr_ = nullptr;
+            slot_->owner = nullptr;
             SDL_UnlockAudioDevice(dev_);
             SDL_PauseAudioDevice(dev_, 1);
-            CloseSdlDeviceLater(dev_);
+            ReleaseSdlDevice(slot_, !capture_);
         }
     }
 
     MMRESULT Open(const PCMWAVEFORMAT& format) {
         if (!EnsureSdlAudio()) return MMSYSERR_NODRIVER;
-        SDL_AudioSpec want;
-        SDL_zero(want);
-        want.freq = int(format.wf.nSamplesPerSec);
-        want.format = format.wBitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
-        want.channels = Uint8(format.wf.nChannels);
-        want.samples = PeriodFrames(format.wf.nSamplesPerSec);
-        want.callback = &SdlDevice::Callback;
-        want.userdata = this;
-        SDL_AudioSpec have;
-        // No changes allowed: SDL converts to whatever the hardware takes, so
-        // the callback always sees the editor's own format.
-        WaitForSdlCloses();
-        dev_ = SDL_OpenAudioDevice(nullptr, capture_ ? 1 : 0, &want, &have, 0);
-        if (!dev_) return TranslateSdlError(SDL_GetError());
+        SdlSlot settings;
+        settings.capture = capture_;
+        settings.freq = int(format.wf.nSamplesPerSec);
+        settings.format = format.wBitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
+        settings.channels = format.wf.nChannels;
+        settings.samples = PeriodFrames(format.wf.nSamplesPerSec);
+        settings.silence = silence_;
+        SdlSlot* slot = TakeKeptSdlDevice(settings);
+        if (!slot) {
+            slot = new SdlSlot(settings);
+            SDL_AudioSpec want;
+            SDL_zero(want);
+            want.freq = settings.freq;
+            want.format = SDL_AudioFormat(settings.format);
+            want.channels = Uint8(settings.channels);
+            want.samples = Uint16(settings.samples);
+            want.callback = &SdlDevice::Callback;
+            want.userdata = slot;
+            SDL_AudioSpec have;
+            // No changes allowed: SDL converts to whatever the hardware takes,
+            // so the callback always sees the editor's own format.
+            slot->id = SDL_OpenAudioDevice(nullptr, capture_ ? 1 : 0, &want, &have, 0);
+            if (!slot->id) {
+                MMRESULT error = TranslateSdlError(SDL_GetError());
+                delete slot;
+                return error;
+            }
+        }
+        slot_ = slot;
+        dev_ = slot->id;
+        SDL_LockAudioDevice(dev_);
+        slot_->owner = this;
+        SDL_UnlockAudioDevice(dev_);
         return MMSYSERR_NOERROR;
     }
 
@@ -193,7 +213,12 @@ class SdlDevice : public WaveDevice {
     }
 
     static void Callback(void* userdata, Uint8* stream, int len) {
-        auto* self = static_cast<SdlDevice*>(userdata);
+        auto* slot = static_cast<SdlSlot*>(userdata);
+        auto* self = static_cast<SdlDevice*>(slot->owner);
+        if (!self) {
+            if (!slot->capture) std::memset(stream, slot->silence, size_t(len));
+            return;
+        }
         if (self->capture_)
             self->Capture(stream, len);
         else
@@ -242,6 +267,7 @@ class SdlDevice : public WaveDevice {
     const WaveNotify notify_;
     DWORD byteRate_ = 1;
     uint8_t silence_ = 0;
+    SdlSlot* slot_ = nullptr;
     SDL_AudioDeviceID dev_ = 0;
     // Shared with the callback, under SDL's device lock.
     WAVEHDR* hdr_ = nullptr;

@@ -22,7 +22,7 @@ bool EnsureSdlAudio() {
 }
 
 void RestartSdlAudio() {
-    WaitForSdlCloses();
+    CloseAllSdlDevices();
     if (tried && ok) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     tried = ok = false;
     ++session;
