@@ -247,16 +247,17 @@ TEST_F(MemoryTest, ZeroInitBlocksReadZeroWhereverTheyGrow) {
         ASSERT_NE(h, 0);
         auto* p = static_cast<uint8_t*>(GlobalLock(h));
         ASSERT_NE(p, nullptr);
-        std::vector<uint8_t> zeros(std::max(c.first, c.grown), 0);
-        EXPECT_EQ(std::memcmp(p, zeros.data(), c.first), 0);
+        auto all = [](const uint8_t* from, size_t n, uint8_t v) {
+            return std::all_of(from, from + n, [v](uint8_t b) { return b == v; });
+        };
+        EXPECT_TRUE(all(p, c.first, 0));
         std::memset(p, 0xA5, c.first);
         ASSERT_EQ(GlobalReAlloc(h, c.shrunk, GMEM_MOVEABLE | GMEM_ZEROINIT), h);
         ASSERT_EQ(GlobalReAlloc(h, c.grown, GMEM_MOVEABLE | GMEM_ZEROINIT), h);
         EXPECT_EQ(GlobalLock(h), p);
         EXPECT_EQ(GlobalSize(h), c.grown);
-        std::vector<uint8_t> kept(c.shrunk, 0xA5);
-        EXPECT_EQ(std::memcmp(p, kept.data(), c.shrunk), 0);
-        EXPECT_EQ(std::memcmp(p + c.shrunk, zeros.data(), c.grown - c.shrunk), 0);
+        EXPECT_TRUE(all(p, c.shrunk, 0xA5));
+        EXPECT_TRUE(all(p + c.shrunk, c.grown - c.shrunk, 0));
         GlobalUnlock(h);
         GlobalUnlock(h);
         GlobalFree(h);
