@@ -143,8 +143,15 @@ bool NameNewFile(int fd, const std::string& folder, std::string* name) {
 bool PutInPlace(const std::string& newName, const std::string& target, bool exists, bool* replaced) {
     *replaced = false;
     if (exists && renameat2(AT_FDCWD, newName.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
-        *replaced = true;
-        return true;
+        // Whatever now has the hidden name is removed later: it must be the
+        // plain file checked before, not something put there meanwhile.
+        struct stat st;
+        if (lstat(newName.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+            *replaced = true;
+            return true;
+        }
+        renameat2(AT_FDCWD, newName.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE);
+        return false;
     }
     return rename(newName.c_str(), target.c_str()) == 0;
 }
