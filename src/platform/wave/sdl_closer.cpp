@@ -50,19 +50,24 @@ class Closer {
         wake_.notify_all();
     }
 
-    SdlSlot* Take(const SdlSlot& want) {
+    SdlSlot* Take(const SdlSlot& want, SdlSlot** displaced) {
         std::unique_lock<std::mutex> hold(lock_);
         if (kept_ && SameSettings(*kept_, want)) {
             SdlSlot* slot = kept_;
             kept_ = nullptr;
             return slot;
         }
-        // A kept output of another format goes now, so that two streams of
-        // ours never play side by side.
+        // A kept output of another format gives way to the new one: handed
+        // to the caller, who lets it go once the open is done (an idle
+        // device does not race an open), or closed first.
         if (kept_ && !want.capture) {
-            queue_.push_back(kept_);
+            if (displaced) {
+                *displaced = kept_;
+            } else {
+                queue_.push_back(kept_);
+                wake_.notify_all();
+            }
             kept_ = nullptr;
-            wake_.notify_all();
         }
         idle_.wait(hold, [this] { return queue_.empty() && !busy_; });
         return nullptr;
@@ -123,8 +128,8 @@ void ReleaseSdlDevice(SdlSlot* slot, bool keep) {
     TheCloser().Release(slot, keep);
 }
 
-SdlSlot* TakeKeptSdlDevice(const SdlSlot& want) {
-    return TheCloser().Take(want);
+SdlSlot* TakeKeptSdlDevice(const SdlSlot& want, SdlSlot** displaced) {
+    return TheCloser().Take(want, displaced);
 }
 
 void CloseAllSdlDevices() {

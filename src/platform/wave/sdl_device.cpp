@@ -88,7 +88,12 @@ class SdlDevice : public WaveDevice {
         settings.channels = format.wf.nChannels;
         settings.samples = PeriodFrames(format.wf.nSamplesPerSec);
         settings.silence = silence_;
-        SdlSlot* slot = TakeKeptSdlDevice(settings);
+        // The disk driver's devices all write one file: the old one must be
+        // gone before the new one starts it afresh.
+        SdlSlot* displaced = nullptr;
+        const char* driver = SDL_GetCurrentAudioDriver();
+        bool oneFile = driver && std::strcmp(driver, "disk") == 0;
+        SdlSlot* slot = TakeKeptSdlDevice(settings, oneFile ? nullptr : &displaced);
         if (!slot) {
             slot = new SdlSlot(settings);
             SDL_AudioSpec want;
@@ -103,6 +108,7 @@ class SdlDevice : public WaveDevice {
             // No changes allowed: SDL converts to whatever the hardware takes,
             // so the callback always sees the editor's own format.
             slot->id = SDL_OpenAudioDevice(nullptr, capture_ ? 1 : 0, &want, &have, 0);
+            if (displaced) ReleaseSdlDevice(displaced, false);
             if (!slot->id) {
                 MMRESULT error = TranslateSdlError(SDL_GetError());
                 delete slot;

@@ -35,8 +35,10 @@ void ReleaseSdlDevice(SdlSlot* slot, bool keep);
 // Called before every open, with the settings wanted: returns a kept output
 // opened with exactly those settings (still paused, with no owner) or null.
 // On null, no device is being closed any more: SDL's table of open devices
-// is not safe against an open and a close at once.
-SdlSlot* TakeKeptSdlDevice(const SdlSlot& want);
+// is not safe against an open and a close at once. A kept output of other
+// settings is closed first or, given `displaced`, put there for the caller
+// to release once its open is done, so that the open need not wait for it.
+SdlSlot* TakeKeptSdlDevice(const SdlSlot& want, SdlSlot** displaced = nullptr);
 // Closes every kept device and waits until all closes are done; called
 // before the audio subsystem ends.
 void CloseAllSdlDevices();
