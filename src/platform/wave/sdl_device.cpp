@@ -88,12 +88,8 @@ class SdlDevice : public WaveDevice {
         settings.channels = format.wf.nChannels;
         settings.samples = PeriodFrames(format.wf.nSamplesPerSec);
         settings.silence = silence_;
-        // The disk driver's devices all write one file: the old one must be
-        // gone before the new one starts it afresh.
         SdlSlot* displaced = nullptr;
-        const char* driver = SDL_GetCurrentAudioDriver();
-        bool oneFile = driver && std::strcmp(driver, "disk") == 0;
-        SdlSlot* slot = TakeKeptSdlDevice(settings, oneFile ? nullptr : &displaced);
+        SdlSlot* slot = TakeKeptSdlDevice(settings, &displaced);
         if (!slot) {
             slot = new SdlSlot(settings);
             SDL_AudioSpec want;
@@ -108,6 +104,14 @@ class SdlDevice : public WaveDevice {
             // No changes allowed: SDL converts to whatever the hardware takes,
             // so the callback always sees the editor's own format.
             slot->id = SDL_OpenAudioDevice(nullptr, capture_ ? 1 : 0, &want, &have, 0);
+            if (!slot->id && displaced) {
+                // Drivers with one output device (dummy, disk) open it once
+                // at a time: the displaced one goes first, then a new try.
+                ReleaseSdlDevice(displaced, false);
+                displaced = nullptr;
+                TakeKeptSdlDevice(settings);
+                slot->id = SDL_OpenAudioDevice(nullptr, capture_ ? 1 : 0, &want, &have, 0);
+            }
             if (displaced) ReleaseSdlDevice(displaced, false);
             if (!slot->id) {
                 MMRESULT error = TranslateSdlError(SDL_GetError());
