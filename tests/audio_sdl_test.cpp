@@ -3,6 +3,7 @@
 // timing of the completion, and what a device that cannot start reports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -82,6 +83,43 @@ TEST_F(AudioSdl, DiskDriverPlaysExactlyTheBufferAndItsLoops) {
         expected.insert(expected.end(), t.begin(), t.end());
     }
     EXPECT_EQ(StripSilence(ReadFileBytes(outPath), 0x80), expected);
+    std::remove(outPath.c_str());
+    std::remove(inPath.c_str());
+}
+
+// Playbacks one after the other, of one format and of two, each opened and
+// closed as the editor does: each reaches the device whole and in order,
+// with silence between them, and each gets its one completion. A recording
+// in between opens while an output may still be kept open.
+TEST_F(AudioSdl, PlaybacksInTurnEachReachTheDeviceWhole) {
+    std::string outPath = TempPath("turns.raw");
+    std::string inPath = TempPath("turns_in.raw");
+    WriteFileBytes(inPath, Ramp(1000, 5));
+    const struct { DWORD firstRate, secondRate; } cases[] = {{11025, 11025}, {11025, 22050}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.secondRate);
+        std::vector<uint8_t> first = Ramp(1500, 3), second = Ramp(1800, 9);
+        {
+            DiskDriver disk(outPath, inPath);
+            PlayToEnd(hwnd, first, c.firstRate, 1);
+            PlayToEnd(hwnd, second, c.secondRate, 1);
+            EXPECT_EQ(DrainCount(hwnd, MM_WOM_DONE), 0);
+            PCMWAVEFORMAT f = Pcm(11025, 1, 8);
+            HWAVEIN in = 0;
+            ASSERT_EQ(waveInOpen(&in, WAVE_MAPPER, &f, hwnd, 0, CALLBACK_WINDOW), MMSYSERR_NOERROR);
+            EXPECT_EQ(waveInClose(in), MMSYSERR_NOERROR);
+        }
+        std::vector<uint8_t> heard = StripSilence(ReadFileBytes(outPath), 0x80);
+        ASSERT_GE(heard.size(), second.size());
+        EXPECT_TRUE(std::equal(second.begin(), second.end(), heard.end() - long(second.size())));
+        // A device kept open between the two holds the first, whole, before
+        // the silence; a new one started the file afresh.
+        std::vector<uint8_t> before = StripSilence({heard.begin(), heard.end() - long(second.size())}, 0x80);
+        if (c.firstRate == c.secondRate)
+            EXPECT_EQ(before, first);
+        else
+            EXPECT_TRUE(before.empty());
+    }
     std::remove(outPath.c_str());
     std::remove(inPath.c_str());
 }
@@ -216,11 +254,13 @@ TEST_F(AudioSdl, PauseHoldsThePositionAndResetStopsAtOnce) {
 }
 
 // Starting and stopping in quick turns, as the rate bar does: every write
-// gets exactly one completion, and nothing touches a buffer after reset.
+// gets exactly one completion, and nothing touches a buffer after reset;
+// alike when the next open has the format of the last (the output kept open
+// serves it) and when it has another.
 TEST_F(AudioSdl, QuickRestartsGiveOneCompletionEach) {
-    for (int i = 0; i < 10; i++) {
+    for (int i = 0; i < 12; i++) {
         auto data = std::make_unique<std::vector<uint8_t>>(11025, uint8_t(0x40 + i));
-        PCMWAVEFORMAT f = Pcm(11025 + DWORD(i) * 1000, 1, 8);
+        PCMWAVEFORMAT f = Pcm(i < 5 ? 11025 : 11025 + DWORD(i % 3) * 1000, 1, 8);
         HWAVEOUT out = 0;
         ASSERT_EQ(waveOutOpen(&out, WAVE_MAPPER, &f, hwnd, 0, CALLBACK_WINDOW), MMSYSERR_NOERROR);
         WAVEHDR h = {};

@@ -46,6 +46,8 @@ class FilesFixture : public ::testing::Test {
     }
     void TearDown() override {
         SetFileCallsForTest(nullptr, nullptr);
+        SetSaveStepHookForTest(nullptr);
+        WaitForFileCleanup();
         ClearTestAnswers();
         // The blocks are global memory that outlives the editor state.
         if (ed.hSample) FreeSample();
@@ -71,8 +73,10 @@ class FilesFixture : public ::testing::Test {
 
     static bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
-    // Names in the temporary folder, hidden ones included.
+    // Names in the temporary folder, hidden ones included, once the
+    // background removals of earlier saves are done.
     std::vector<std::string> Listing() const {
+        WaitForFileCleanup();
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(dir_))
             names.push_back(entry.path().filename().string());

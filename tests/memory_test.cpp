@@ -1,4 +1,7 @@
 // The sample and clipboard blocks and the value accessors.
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -234,6 +237,43 @@ TEST_F(MemoryTest, AGigabyteBlockGrowsToTwoWithoutMoving) {
     EXPECT_EQ(sampleBytes[2u * oneGiB - 1], 3);
     UnlockSample();
     UnlockSample();
+}
+
+// A block asked for with GMEM_ZEROINIT reads as zeros wherever it grows:
+// in a fresh block, in the rest of a page that stayed committed through a
+// shrink, and in pages given back and committed again; and it never moves.
+TEST_F(MemoryTest, ZeroInitBlocksReadZeroWhereverTheyGrow) {
+    const DWORD page = DWORD(sysconf(_SC_PAGESIZE));
+    const struct {
+        DWORD first, shrunk, grown;
+    } cases[] = {
+        {3 * page + 5, page + 17, 5 * page + 3},  // tail of a kept page and new pages
+        {4 << 20, 4 << 20, (8 << 20) + 1},        // growth only, over large pages
+        {(4 << 20) + 9, 100, 3 << 20},            // most of the block given back
+        {page, page - 1, page},                   // one byte in the same page
+        {0, 0, 2 * page},                         // from nothing
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, c.first);
+        ASSERT_NE(h, 0);
+        auto* p = static_cast<uint8_t*>(GlobalLock(h));
+        ASSERT_NE(p, nullptr);
+        auto all = [](const uint8_t* from, size_t n, uint8_t v) {
+            return std::all_of(from, from + n, [v](uint8_t b) { return b == v; });
+        };
+        EXPECT_TRUE(all(p, c.first, 0));
+        std::memset(p, 0xA5, c.first);
+        ASSERT_EQ(GlobalReAlloc(h, c.shrunk, GMEM_MOVEABLE | GMEM_ZEROINIT), h);
+        ASSERT_EQ(GlobalReAlloc(h, c.grown, GMEM_MOVEABLE | GMEM_ZEROINIT), h);
+        EXPECT_EQ(GlobalLock(h), p);
+        EXPECT_EQ(GlobalSize(h), c.grown);
+        EXPECT_TRUE(all(p, c.shrunk, 0xA5));
+        EXPECT_TRUE(all(p + c.shrunk, c.grown - c.shrunk, 0));
+        GlobalUnlock(h);
+        GlobalUnlock(h);
+        GlobalFree(h);
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // audio thread (these tests also run under ThreadSanitizer).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -84,9 +85,16 @@ TEST_F(PlaybackSdl, PlayWhilePlayingEndsWithTheWholeSampleFromItsStart) {
         Menu(CM_PLAY);  // stops, then starts again from the first frame
         ASSERT_TRUE(RunUntil([] { return !ed.isPlaying; }));
     }
-    // The disk driver starts its file afresh at each open: it holds the
-    // second playback, whole and from the first frame.
-    EXPECT_EQ(StripSilence(ReadFileBytes(out), 0x80), sample);
+    // The file ends with the second playback, whole and from the first
+    // frame. Before it, after the silence of the stop, there is at most the
+    // beginning of the first one: the disk driver starts its file afresh at
+    // each open, and the output may have been kept open between the two.
+    std::vector<uint8_t> heard = StripSilence(ReadFileBytes(out), 0x80);
+    ASSERT_GE(heard.size(), sample.size());
+    EXPECT_TRUE(std::equal(sample.begin(), sample.end(), heard.end() - long(sample.size())));
+    std::vector<uint8_t> first = StripSilence({heard.begin(), heard.end() - long(sample.size())}, 0x80);
+    ASSERT_LE(first.size(), sample.size());
+    EXPECT_TRUE(std::equal(first.begin(), first.end(), sample.begin()));
     std::remove(out.c_str());
     std::remove(in.c_str());
 }

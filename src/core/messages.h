@@ -29,5 +29,7 @@ constexpr const char* kDataCutOff =
     "The file holds less sample data than its header says ! Only the data present were loaded";
 constexpr const char* kReadFile = "Error reading file !";
 constexpr const char* kWriteFile = "Error writing file ! Nothing was saved";
+constexpr const char* kFolderRefused =
+    "This folder does not allow saving: no new file can be made in it ! Nothing was saved";
 constexpr const char* kVocEightBit = "VOC files hold 8-bit samples only ! Convert the sample to 8 bits first";
 }  // namespace msg

@@ -310,6 +310,7 @@ bool WriteSampleFile() {
     }
     ReplaceResult result = ReplaceFile(ed.filePath, pieces);
     if (result == ReplaceResult::CannotCreate) ShowError(msg::kOpenFile);
+    if (result == ReplaceResult::FolderRefused) ShowError(msg::kFolderRefused);
     if (result == ReplaceResult::WriteFailed) ShowError(msg::kWriteFile);
     ShowCursor(IDC_ARROW);
     return result == ReplaceResult::Done;

@@ -19,6 +19,10 @@ DWORD scriptedIn = kAllFormats;
 // leave out devices (a sound server's monitor) that the default still names.
 bool SdlDeviceThere(bool capture) {
     if (!EnsureSdlAudio()) return false;
+    SdlSlot settings;
+    settings.capture = capture;
+    // Only waits for closes under way: nothing kept has these settings.
+    TakeKeptSdlDevice(settings);
     if (SDL_GetNumAudioDevices(capture ? 1 : 0) > 0) return true;
     SDL_AudioSpec want;
     SDL_zero(want);
@@ -28,7 +32,10 @@ bool SdlDeviceThere(bool capture) {
     want.samples = 512;
     SDL_AudioDeviceID dev = SDL_OpenAudioDevice(nullptr, capture ? 1 : 0, &want, nullptr, 0);
     if (!dev) return false;
-    SDL_CloseAudioDevice(dev);
+    // Opened paused and never started: nothing of it runs.
+    auto* slot = new SdlSlot(settings);
+    slot->id = dev;
+    ReleaseSdlDevice(slot, false);
     return true;
 }
 

@@ -63,31 +63,68 @@ class SdlDevice : public WaveDevice {
         byteRate_ = request.format.wf.nAvgBytesPerSec;
         silence_ = request.format.wBitsPerSample == 8 ? 0x80 : 0x00;
     }
+    // Once paused, SDL no longer calls the callback (the pause waits for one
+    // that runs), so this object may go at once while the device is kept for
+    // the next playback or closed in the background.
     ~SdlDevice() override {
-        if (dev_) {
+        if (slot_) {
             SDL_LockAudioDevice(dev_);
             hdr_ = nullptr;
+            slot_->owner = nullptr;
             SDL_UnlockAudioDevice(dev_);
-            SDL_CloseAudioDevice(dev_);
+            SDL_PauseAudioDevice(dev_, 1);
+            ReleaseSdlDevice(slot_, !capture_);
         }
     }
 
     MMRESULT Open(const PCMWAVEFORMAT& format) {
         if (!EnsureSdlAudio()) return TranslateSdlFailure(SdlCall::InitAudio, 0);
-        SDL_AudioSpec want;
-        SDL_zero(want);
-        want.freq = int(format.wf.nSamplesPerSec);
-        want.format = format.wBitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
-        want.channels = Uint8(format.wf.nChannels);
-        want.samples = PeriodFrames(format.wf.nSamplesPerSec);
-        // The benchmark's trace wraps the callback; the product's is plain.
-        want.callback = !capture_ && tracing.load() ? &SdlDevice::TracedCallback : &SdlDevice::Callback;
-        want.userdata = this;
-        SDL_AudioSpec have;
-        // No changes allowed: SDL converts to whatever the hardware takes, so
-        // the callback always sees the editor's own format.
-        dev_ = SDL_OpenAudioDevice(nullptr, capture_ ? 1 : 0, &want, &have, 0);
-        if (!dev_) return TranslateSdlFailure(SdlCall::OpenDevice, SDL_GetNumAudioDevices(capture_ ? 1 : 0));
+        SdlSlot settings;
+        settings.capture = capture_;
+        settings.freq = int(format.wf.nSamplesPerSec);
+        settings.format = format.wBitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
+        settings.channels = format.wf.nChannels;
+        settings.samples = PeriodFrames(format.wf.nSamplesPerSec);
+        settings.silence = silence_;
+        settings.traced = !capture_ && tracing.load();
+        SdlSlot* displaced = nullptr;
+        SdlSlot* slot = TakeKeptSdlDevice(settings, &displaced);
+        if (!slot) {
+            slot = new SdlSlot(settings);
+            SDL_AudioSpec want;
+            SDL_zero(want);
+            want.freq = settings.freq;
+            want.format = SDL_AudioFormat(settings.format);
+            want.channels = Uint8(settings.channels);
+            want.samples = Uint16(settings.samples);
+            // The benchmark's trace wraps the callback; the product's is plain.
+            want.callback = settings.traced ? &SdlDevice::TracedCallback : &SdlDevice::Callback;
+            want.userdata = slot;
+            SDL_AudioSpec have;
+            // No changes allowed: SDL converts to whatever the hardware takes,
+            // so the callback always sees the editor's own format.
+            slot->id = SDL_OpenAudioDevice(nullptr, capture_ ? 1 : 0, &want, &have, 0);
+            if (!slot->id && displaced) {
+                // Drivers with one output device (dummy, disk) open it once
+                // at a time: the displaced one goes first, then a new try.
+                ReleaseSdlDevice(displaced, false);
+                displaced = nullptr;
+                TakeKeptSdlDevice(settings);
+                slot->id = SDL_OpenAudioDevice(nullptr, capture_ ? 1 : 0, &want, &have, 0);
+            }
+            if (displaced) ReleaseSdlDevice(displaced, false);
+            if (!slot->id) {
+                MMRESULT error =
+                    TranslateSdlFailure(SdlCall::OpenDevice, SDL_GetNumAudioDevices(capture_ ? 1 : 0));
+                delete slot;
+                return error;
+            }
+        }
+        slot_ = slot;
+        dev_ = slot->id;
+        SDL_LockAudioDevice(dev_);
+        slot_->owner = this;
+        SDL_UnlockAudioDevice(dev_);
         return MMSYSERR_NOERROR;
     }
 
@@ -187,7 +224,12 @@ class SdlDevice : public WaveDevice {
     }
 
     static void Callback(void* userdata, Uint8* stream, int len) {
-        auto* self = static_cast<SdlDevice*>(userdata);
+        auto* slot = static_cast<SdlSlot*>(userdata);
+        auto* self = static_cast<SdlDevice*>(slot->owner);
+        if (!self) {
+            if (!slot->capture) std::memset(stream, slot->silence, size_t(len));
+            return;
+        }
         if (self->capture_)
             self->Capture(stream, len);
         else
@@ -197,10 +239,10 @@ class SdlDevice : public WaveDevice {
     // Marks each callback that hands data over, with the time the callback
     // noted and the bytes handed over in all.
     static void TracedCallback(void* userdata, Uint8* stream, int len) {
-        auto* self = static_cast<SdlDevice*>(userdata);
-        const Clock::time_point before = self->lastCallback_;
+        auto* self = static_cast<SdlDevice*>(static_cast<SdlSlot*>(userdata)->owner);
+        const Clock::time_point before = self ? self->lastCallback_ : Clock::time_point();
         Callback(userdata, stream, len);
-        if (self->lastCallback_ != before) Mark(self->lastCallback_, self->handed_);
+        if (self && self->lastCallback_ != before) Mark(self->lastCallback_, self->handed_);
     }
 
     void Play(Uint8* stream, int len) {
@@ -244,6 +286,7 @@ class SdlDevice : public WaveDevice {
     const WaveNotify notify_;
     DWORD byteRate_ = 1;
     uint8_t silence_ = 0;
+    SdlSlot* slot_ = nullptr;
     SDL_AudioDeviceID dev_ = 0;
     // Shared with the callback, under SDL's device lock.
     WAVEHDR* hdr_ = nullptr;

@@ -22,6 +22,7 @@ bool EnsureSdlAudio() {
 }
 
 void RestartSdlAudio() {
+    CloseAllSdlDevices();
     if (tried && ok) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     tried = ok = false;
     ++session;

@@ -13,3 +13,35 @@ unsigned SdlAudioSession();
 // (for opening, given how many devices SDL lists in that direction).
 enum class SdlCall { InitAudio, OpenDevice };
 MMRESULT TranslateSdlFailure(SdlCall call, int devicesListed);
+
+// An open SDL device as the service keeps it: its id, the settings it was
+// opened with, and the device object its callback serves (null while nobody
+// uses it; it then plays silence). `owner` changes only under SDL's device
+// lock. Created with the device and deleted once the device is closed.
+struct SdlSlot {
+    unsigned id = 0;  // SDL_AudioDeviceID
+    bool capture = false;
+    int freq = 0;
+    unsigned format = 0;  // SDL_AudioFormat
+    unsigned channels = 0;
+    unsigned samples = 0;
+    unsigned char silence = 0;
+    bool traced = false;  // the benchmark's trace wraps the callback
+    void* owner = nullptr;
+};
+
+// Hands over a paused device that nobody uses any more. An output is kept
+// open a short while (`keep`), so that the next playback of the same format
+// starts at once; anything else is closed on a thread of its own, since
+// SDL_CloseAudioDevice waits for the sound server (some 50 ms).
+void ReleaseSdlDevice(SdlSlot* slot, bool keep);
+// Called before every open, with the settings wanted: returns a kept output
+// opened with exactly those settings (still paused, with no owner) or null.
+// On null, no device is being closed any more: SDL's table of open devices
+// is not safe against an open and a close at once. A kept output of other
+// settings is closed first or, given `displaced`, put there for the caller
+// to release once its open is done, so that the open need not wait for it.
+SdlSlot* TakeKeptSdlDevice(const SdlSlot& want, SdlSlot** displaced = nullptr);
+// Closes every kept device and waits until all closes are done; called
+// before the audio subsystem ends.
+void CloseAllSdlDevices();

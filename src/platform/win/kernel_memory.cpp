@@ -81,11 +81,11 @@ bool Commit(Block& b, DWORD bytes) {
         uint64_t grow = want - b.committed;
         if (limit && TotalCommitted() + grow > limit) return false;
         if (grow > AvailableBytes()) return false;
+        // The pages are not faulted in here: whatever grew the block writes
+        // them next, and a page the kernel zeroes on that first write is
+        // still in the cache when the data arrive, where a populate pass
+        // would zero the whole range first and then have it written again.
         if (mprotect(b.base + b.committed, grow, PROT_READ | PROT_WRITE) != 0) return false;
-        // Fault the new pages in at once: the operation that grew the block
-        // writes them next, and one populate costs far less than a fault per
-        // page. Kernels without it fault on first touch as before.
-        madvise(b.base + b.committed, grow, MADV_POPULATE_WRITE);
     } else if (want < b.committed) {
         uint64_t drop = b.committed - want;
         // Pages beyond the new end go back to the system; growing again later

@@ -302,6 +302,7 @@ DWORD CommDlgExtendedError();
 // commits more of a reserved range, so another thread reading the block
 // during a resize never meets freed memory.
 constexpr UINT GMEM_MOVEABLE = 0x0002;
+constexpr UINT GMEM_ZEROINIT = 0x0040;  // new and grown bytes read as zero with or without it
 constexpr UINT GMEM_DDESHARE = 0x2000;
 HGLOBAL GlobalAlloc(UINT flags, DWORD bytes);
 HGLOBAL GlobalReAlloc(HGLOBAL block, DWORD bytes, UINT flags);
