@@ -21,13 +21,13 @@
 #include <string>
 #include <vector>
 
-#include "shell/program.h"
 #include "core/editor_state.h"
 #include "edit/edits.h"
 #include "files/file_commands.h"
 #include "files/file_io.h"
 #include "memory/sample_memory.h"
 #include "platform/win/winapi_test.h"
+#include "shell/program.h"
 
 extern char** environ;
 

@@ -1,7 +1,6 @@
 // Opening and saving a 512 MiB WAV file through the editor's reader and
 // writer, against a plain read() into a freshly allocated buffer and a plain
 // write() of the same bytes, in one run. Prints the ratios.
-#include "shell/program.h"
 #include "files/file_io.h"
 
 #include <fcntl.h>
@@ -18,12 +17,13 @@
 #include <string>
 
 #include "audio/device_caps.h"
-#include "platform/wave/wave_test.h"
 #include "core/editor_state.h"
 #include "files/file_commands.h"
 #include "files/wav_format.h"
 #include "memory/sample_memory.h"
+#include "platform/wave/wave_test.h"
 #include "platform/win/winapi_test.h"
+#include "shell/program.h"
 
 namespace {
 constexpr uint32_t kDataBytes = 512u << 20;

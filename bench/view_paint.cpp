@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "shell/program.h"
 #include "core/editor_state.h"
 #include "memory/sample_memory.h"
-#include "shell/shell.h"
 #include "platform/win/winapi.h"
 #include "platform/win/winapi_test.h"
+#include "shell/program.h"
+#include "shell/shell.h"
 #include "view/view.h"
 
 namespace {
