@@ -15,10 +15,11 @@ inline double Now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-inline double Min(std::vector<double> v) {
+inline double Min(const std::vector<double>& v) {
     return v.empty() ? 0 : *std::min_element(v.begin(), v.end());
 }
-inline double Median(std::vector<double> v) {
+// Not inlined: GCC 12 at -O3 warns falsely about the copy when it is.
+[[gnu::noinline]] inline double Median(std::vector<double> v) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
     size_t n = v.size();
