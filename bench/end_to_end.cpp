@@ -167,7 +167,8 @@ int main(int argc, char** argv) {
                 dir.c_str(), reps);
     std::printf(
         "  editor = tools/kelvari-driver: start, open, the operation, Save As a new file (flushed)\n");
-    std::printf("  sox = sox -D IN [format options] OUT [effects]; sox + flush = then sync --data OUT\n");
+    std::printf(
+        "  sox = sox -D IN [format options] OUT [effects]; sox + flush = that run, then sync --data OUT\n");
     std::printf("  floor = kelvari-e2e-floor: read into fresh memory, the bare loop, write, fdatasync\n");
     std::printf(
         "  goals: editor / sox <= %.2f on every row (3x) and <= %.2f on the median (4x); editor /\n"
@@ -190,8 +191,8 @@ int main(int argc, char** argv) {
         std::vector<double> ed, sx, sxf, fl;
         std::remove(out.c_str());
         for (int r = 0; r < reps; ++r) {
-            for (int k = 0; k < 4; ++k) {
-                switch ((r + k) % 4) {
+            for (int k = 0; k < 3; ++k) {
+                switch ((r + k) % 3) {
                     case 0: {
                         bench::Spawned s = bench::Run({driver, script}, true);
                         if (!s.ok || s.out.find("box ") != std::string::npos ||
@@ -201,19 +202,16 @@ int main(int argc, char** argv) {
                         break;
                     }
                     case 1: {
-                        bench::Spawned s = bench::Run(sox);
-                        if (!s.ok) Fail("sox failed: " + Joined(sox, 0));
-                        sx.push_back(s.seconds);
-                        break;
-                    }
-                    case 2: {
+                        // sox alone, and the same run followed by the flush
+                        // of its output.
                         bench::Spawned s = bench::Run(sox);
                         bench::Spawned f = bench::Run({"sync", "--data", out});
-                        if (!s.ok || !f.ok) Fail("sox + sync failed");
+                        if (!s.ok || !f.ok) Fail("sox failed: " + Joined(sox, 0));
+                        sx.push_back(s.seconds);
                         sxf.push_back(f.start + f.seconds - s.start);
                         break;
                     }
-                    case 3: {
+                    case 2: {
                         bench::Spawned s = bench::Run(floorCmd, true);
                         if (!s.ok) Fail("the floor failed on " + op.name);
                         fl.push_back(s.seconds);
