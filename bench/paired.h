@@ -61,11 +61,15 @@ inline bool Row(const std::string& row, const std::string& against, const Pair& 
     double sm = Min(p.subject), sd = Median(p.subject), rm = Min(p.reference), rd = Median(p.reference);
     double rmin = rm > 0 ? sm / rm : 0, rmed = rd > 0 ? sd / rd : 0;
     bool holds = rmin <= goal && rmed <= goal;
+    const bool shownOnly = goal >= 1e8;  // a row with no goal of its own
     char goalBuf[64];
     std::snprintf(goalBuf, sizeof goalBuf, "<= %.2f", goal);
     std::printf("  %-34s %-30s %9.1f %9.1f %9.1f %9.1f %6.2f %6.2f  %s %s\n", row.c_str(), against.c_str(),
                 sm * 1e3, sd * 1e3, rm * 1e3, rd * 1e3, rmin, rmed,
-                goalText.empty() ? goalBuf : goalText.c_str(), holds ? "holds" : "NOT MET");
+                goalText.empty() ? goalBuf : goalText.c_str(),
+                shownOnly ? ""
+                : holds   ? "holds"
+                          : "NOT MET");
     std::fflush(stdout);
     return holds;
 }
