@@ -22,6 +22,7 @@
 
 #include "paired.h"
 #include "spawn.h"
+#include "write_all.h"
 
 namespace {
 
@@ -74,11 +75,7 @@ void WriteSource(const std::string& path, uint32_t bytes) {
     }
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) Fail("cannot create " + path);
-    for (size_t done = 0; done < buf.size();) {
-        ssize_t n = write(fd, buf.data() + done, buf.size() - done);
-        if (n <= 0) Fail("cannot write " + path);
-        done += size_t(n);
-    }
+    if (!WriteAll(fd, buf.data(), buf.size())) Fail("cannot write " + path);
     fdatasync(fd);
     close(fd);
 }

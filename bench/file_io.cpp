@@ -27,6 +27,7 @@
 #include "platform/wave/wave_test.h"
 #include "platform/win/winapi_test.h"
 #include "shell/program.h"
+#include "write_all.h"
 
 namespace {
 constexpr uint32_t kDataBytes = 256u << 20;
@@ -34,15 +35,6 @@ constexpr uint32_t kDataBytes = 256u << 20;
 [[noreturn]] void Fail(const char* what) {
     std::perror(what);
     std::exit(1);
-}
-
-void WriteAll(int fd, const uint8_t* p, size_t n) {
-    while (n) {
-        ssize_t w = write(fd, p, n);
-        if (w <= 0) Fail("write");
-        p += w;
-        n -= size_t(w);
-    }
 }
 
 void Flush(const std::string& path) {
@@ -58,8 +50,7 @@ double PlainWrite(const std::string& path, const uint8_t* header, const uint8_t*
     double t = bench::Now();
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) Fail("create");
-    WriteAll(fd, header, 44);
-    WriteAll(fd, data, kDataBytes);
+    if (!WriteAll(fd, header, 44) || !WriteAll(fd, data, kDataBytes)) Fail("write");
     if (sync && fdatasync(fd) != 0) Fail("fdatasync");
     if (close(fd) != 0) Fail("close");
     double elapsed = bench::Now() - t;
@@ -153,8 +144,7 @@ int main(int argc, char** argv) {
     PlainWrite(source + ".tmp", header, data.get(), true);  // warms the disk path
     {
         int fd = open(source.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        WriteAll(fd, header, 44);
-        WriteAll(fd, data.get(), kDataBytes);
+        if (fd < 0 || !WriteAll(fd, header, 44) || !WriteAll(fd, data.get(), kDataBytes)) Fail("source");
         fdatasync(fd);
         close(fd);
     }

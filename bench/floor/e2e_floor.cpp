@@ -16,6 +16,8 @@
 #include <cstring>
 #include <string>
 
+#include "../write_all.h"
+
 namespace {
 
 [[noreturn]] void Fail(const char* what) {
@@ -29,15 +31,6 @@ void Put16(uint8_t* p, uint32_t v) {
 }
 void Put32(uint8_t* p, uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
-}
-
-void WriteAll(int fd, const uint8_t* p, size_t n) {
-    while (n) {
-        ssize_t w = write(fd, p, n);
-        if (w <= 0) Fail("write");
-        p += w;
-        n -= size_t(w);
-    }
 }
 
 }  // namespace
@@ -117,8 +110,7 @@ int main(int argc, char** argv) {
     Put32(h + 40, uint32_t(bytes));
     int out = open(argv[3], O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (out < 0) Fail("create");
-    WriteAll(out, h, 44);
-    WriteAll(out, data, bytes);
+    if (!WriteAll(out, h, 44) || !WriteAll(out, data, bytes)) Fail("write");
     if (fdatasync(out) != 0) Fail("fdatasync");
     if (close(out) != 0) Fail("close");
     return 0;

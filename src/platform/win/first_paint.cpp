@@ -9,24 +9,10 @@
 #include <QWindow>
 #include <chrono>
 
+#include "platform/win/paint_counter.h"
 #include "platform/win/win_core.h"
 
 namespace {
-
-// Counts the paint events of the widgets inside one top-level widget.
-class PaintCounter : public QObject {
-  public:
-    explicit PaintCounter(QWidget* top) : top_(top) {}
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::Paint && o->isWidgetType() && static_cast<QWidget*>(o)->window() == top_)
-            ++paints;
-        return false;
-    }
-    int paints = 0;
-
-  private:
-    QWidget* top_;
-};
 
 int64_t SteadyNanos() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(

@@ -14,21 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
-class PaintCounter : public QObject {
-  public:
-    explicit PaintCounter(QWidget* top) : top_(top) {}
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::Paint && o->isWidgetType() && static_cast<QWidget*>(o)->window() == top_)
-            ++paints;
-        return false;
-    }
-    int paints = 0;
-
-  private:
-    QWidget* top_;
-};
-}  // namespace
+#include "platform/win/paint_counter.h"
 
 int main(int argc, char** argv) {
     if (argc < 3) return 2;
