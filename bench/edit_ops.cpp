@@ -1,19 +1,19 @@
 // Every edit on a 256 MiB stereo 16-bit sample and on a 64 MiB mono 8-bit
-// one (selection = the whole sample), each timed beside memcpy of the
-// sample's bytes; the peak resident memory of each edit in a fresh process;
-// and open + edit + save beside sox doing the nearest equivalent file to
-// file. Prints tables of ratios.
+// one (selection = the whole sample), each set against the bare loop of the
+// same bytes and the same work written plainly in this file and compiled at
+// the same optimisation; both start from fresh blocks on every repetition,
+// so committing memory counts on both sides. Paired, alternated runs; the
+// minimum and the median of each and the goal. First, the peak resident
+// memory of each edit in a fresh process.
 //
-//   bench_edit_ops [--quick]      (--quick: 1/16 of the sizes)
+//   bench_edit_ops [--quick] [--reps N] [--benchmark_min_time=SECONDS]
+//   (--quick: 1/16 of the sizes; the minimum time is per row and side)
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,15 +21,13 @@
 #include <string>
 #include <vector>
 
-#include "shell/program.h"
 #include "core/editor_state.h"
 #include "edit/edits.h"
-#include "files/file_commands.h"
-#include "files/file_io.h"
 #include "memory/sample_memory.h"
+#include "paired.h"
 #include "platform/win/winapi_test.h"
-
-extern char** environ;
+#include "shell/program.h"
+#include "spawn.h"
 
 namespace {
 
@@ -42,14 +40,10 @@ struct Dataset {
 uint32_t scaleShift = 0;  // --quick divides the sizes by 16
 
 Dataset Stereo16() {
-    return {"stereo 16-bit 256 MiB", 2, 16, (256u << 20) >> scaleShift};
+    return {scaleShift ? "stereo 16-bit 16 MiB" : "stereo 16-bit 256 MiB", 2, 16, (256u << 20) >> scaleShift};
 }
 Dataset Mono8() {
-    return {"mono 8-bit 64 MiB", 1, 8, (64u << 20) >> scaleShift};
-}
-
-double Now() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return {scaleShift ? "mono 8-bit 4 MiB" : "mono 8-bit 64 MiB", 1, 8, (64u << 20) >> scaleShift};
 }
 
 long MaxRssKiB() {
@@ -71,6 +65,26 @@ void Mark(uint32_t frame) {
     ed.markerFrame = frame;
 }
 
+// Frees the sample and the clipboard, so that the next allocation is a new
+// block.
+void ReleaseBlocks() {
+    if (ed.hSample) FreeSample();
+    if (ed.hClipboard) FreeClipboard();
+    ed.hSample = ed.hClipboard = 0;
+    ed.haveClipboard = 0;
+    ed.haveSample = 0;
+}
+
+// The synthetic waveform both sides start from: not silence.
+void Fill(uint8_t* p, size_t bytes) {
+    uint32_t x = 12345;
+    uint32_t* words = reinterpret_cast<uint32_t*>(p);
+    for (size_t i = 0; i < bytes / 4; ++i) {
+        x = x * 1664525u + 1013904223u;
+        words[i] = x;
+    }
+}
+
 // A sample as a load leaves it, filled with a waveform that is not silence.
 void LoadSynthetic(const Dataset& d) {
     ed.channels = d.channels;
@@ -80,36 +94,194 @@ void LoadSynthetic(const Dataset& d) {
     ed.sampleRate = ed.fileRate = 44100;
     ed.dataBytes = d.bytes;
     ed.frameCount = ed.dataBytes / ed.frameBytes;
+    // A fresh block, as an open gets: nothing of an earlier repetition is
+    // reused.
+    ReleaseBlocks();
     if (!AllocSample(ed.dataBytes)) {
         std::fprintf(stderr, "cannot allocate %u bytes\n", d.bytes);
         std::exit(1);
     }
     LockSample();
-    uint32_t x = 12345;
-    uint32_t* words = reinterpret_cast<uint32_t*>(sampleBytes);
-    for (uint32_t i = 0; i < d.bytes / 4; ++i) {
-        x = x * 1664525u + 1013904223u;
-        words[i] = x;
-    }
+    Fill(sampleBytes, d.bytes);
     UnlockSample();
     ed.haveSample = 1;
     ed.isModified = 0;
     SelectWhole();
 }
 
-// One row of the tables: what to prepare, the edit, and for sox the nearest
-// equivalent effect ("" when there is none).
+volatile uint8_t bareSink;
+
+// The bare side of a row: plain arrays, the data as the edit finds it.
+struct Bare {
+    uint8_t* data = nullptr;  // the sample, n bytes, filled (committed)
+    uint8_t* clip = nullptr;  // the clipboard when the edit needs one, filled
+    uint8_t* made = nullptr;  // a block the loop allocated, freed after the timing
+    size_t n = 0;
+    unsigned channels = 0, bits = 0, frameBytes = 0;
+};
+
+// A block of fresh memory, as the edit's own allocations get: untouched
+// pages that the loop commits as it writes them.
+uint8_t* Fresh(size_t bytes) {
+    auto* p = static_cast<uint8_t*>(std::malloc(bytes));
+    if (!p) {
+        std::fprintf(stderr, "cannot allocate %zu bytes\n", bytes);
+        std::exit(1);
+    }
+    return p;
+}
+
+// Reverses frames eight bytes at a time from both ends: within a word the
+// frames' order turns over by a byte swap (1-byte frames), a swap of the
+// 16-bit halves' order (2-byte frames) or a rotation (4-byte frames).
+uint64_t TurnWord(uint64_t w, unsigned frameBytes) {
+    if (frameBytes == 1) return __builtin_bswap64(w);
+    if (frameBytes == 2)
+        return (w >> 48) | ((w >> 16) & 0xFFFF0000ull) | ((w << 16) & 0xFFFF00000000ull) | (w << 48);
+    return w >> 32 | w << 32;
+}
+
+void BareReverse(Bare& b) {
+    const size_t words = b.n / 8;
+    if (b.n % 8 != 0) {  // not a whole number of words: frame by frame
+        std::reverse(b.data, b.data + b.n);
+        return;
+    }
+    uint64_t* w = reinterpret_cast<uint64_t*>(b.data);
+    for (size_t i = 0, j = words - 1; i < j; ++i, --j) {
+        uint64_t a = TurnWord(w[i], b.frameBytes), z = TurnWord(w[j], b.frameBytes);
+        w[i] = z;
+        w[j] = a;
+    }
+    if (words % 2) w[words / 2] = TurnWord(w[words / 2], b.frameBytes);
+}
+
+// Frame i keeps (i + 1) / frames of its amplitude fading in and
+// (frames - i - 1) / frames fading out, in single precision. The loops work
+// on local copies of the pointers and counts: a store through a byte
+// pointer could otherwise change them, and no loop would vectorise.
+template <unsigned kChannels>
+void BareFadeLayout(Bare& b, bool in) {
+    const int32_t values = int32_t(b.n / (b.bits / 8));
+    const float step = 1.0f / float(values / int32_t(kChannels));
+    const float last = float(values / int32_t(kChannels));
+    const float first = in ? 1.0f : last - 1.0f, sign = in ? 1.0f : -1.0f;
+    if (b.bits == 16) {
+        int16_t* v = reinterpret_cast<int16_t*>(b.data);
+        for (int32_t j = 0; j < values; ++j) {
+            const float k = (first + sign * float(j / int32_t(kChannels))) * step;
+            v[j] = int16_t(float(v[j]) * k);
+        }
+    } else {
+        uint8_t* v = b.data;
+        for (int32_t j = 0; j < values; ++j) {
+            const float k = (first + sign * float(j / int32_t(kChannels))) * step;
+            v[j] = uint8_t(128 + int32_t(float(int32_t(v[j]) - 128) * k));
+        }
+    }
+}
+
+void BareFade(Bare& b, bool in) {
+    if (b.channels == 2)
+        BareFadeLayout<2>(b, in);
+    else
+        BareFadeLayout<1>(b, in);
+}
+
+// (a + b) / 2 without overflow on the unsigned scale.
+void BareMix(Bare& b) {
+    const size_t n = b.n;
+    if (b.bits == 16) {
+        uint16_t* d = reinterpret_cast<uint16_t*>(b.data);
+        const uint16_t* s = reinterpret_cast<const uint16_t*>(b.clip);
+        for (size_t i = 0; i < n / 2; ++i) {
+            uint16_t x = d[i] ^ 0x8000u, y = s[i] ^ 0x8000u;
+            d[i] = uint16_t(((x & y) + ((x ^ y) >> 1)) ^ 0x8000u);
+        }
+    } else {
+        uint8_t* d = b.data;
+        const uint8_t* s = b.clip;
+        for (size_t i = 0; i < n; ++i) d[i] = uint8_t((d[i] & s[i]) + ((d[i] ^ s[i]) >> 1));
+    }
+}
+
+// Turns `count` wide items at p into narrow ones written from p up, in
+// place: a chunk at a time through a local buffer, so that each chunk's loop
+// is free of overlap and vectorises.
+template <class Narrow, class Wide, class Fn>
+void Narrowed(uint8_t* p, size_t count, Fn fn) {
+    constexpr size_t kChunk = 256;
+    Wide in[kChunk];
+    Narrow out[kChunk];
+    for (size_t i = 0; i < count; i += kChunk) {
+        const size_t n = std::min(kChunk, count - i);
+        std::memcpy(in, p + i * sizeof(Wide), n * sizeof(Wide));
+        for (size_t k = 0; k < n; ++k) out[k] = fn(in[k]);
+        std::memcpy(p + i * sizeof(Narrow), out, n * sizeof(Narrow));
+    }
+}
+
+void BareChannels(Bare& b) {
+    if (b.channels == 2) {  // stereo to mono, in place
+        if (b.bits == 16) {
+            Narrowed<int16_t, uint32_t>(
+                b.data, b.n / 4, [](uint32_t f) { return int16_t(int16_t(f) / 2 + int16_t(f >> 16) / 2); });
+        } else {
+            Narrowed<uint8_t, uint16_t>(b.data, b.n / 2,
+                                        [](uint16_t f) { return uint8_t((f & 0xFF) / 2 + (f >> 8) / 2); });
+        }
+        return;
+    }
+    b.made = Fresh(2 * b.n);  // mono to stereo: twice the bytes
+    if (b.bits == 16) {
+        auto* s = reinterpret_cast<const uint16_t*>(b.data);
+        auto* d = reinterpret_cast<uint16_t*>(b.made);
+        for (size_t i = 0; i < b.n / 2; ++i) d[2 * i] = d[2 * i + 1] = s[i];
+    } else {
+        uint16_t* d = reinterpret_cast<uint16_t*>(b.made);
+        const uint8_t* v = b.data;
+        const size_t n = b.n;
+        for (size_t i = 0; i < n; ++i) d[i] = uint16_t(v[i] * 0x0101u);
+    }
+}
+
+void BareBits(Bare& b) {
+    if (b.bits == 16) {  // to 8 bits, in place
+        // The high byte of each value, moved to the unsigned scale.
+        Narrowed<uint8_t, uint16_t>(b.data, b.n / 2, [](uint16_t v) { return uint8_t((v >> 8) ^ 0x80u); });
+        return;
+    }
+    b.made = Fresh(2 * b.n);  // to 16 bits: twice the bytes
+    uint16_t* d = reinterpret_cast<uint16_t*>(b.made);
+    const uint8_t* v = b.data;
+    const size_t n = b.n;
+    for (size_t i = 0; i < n; ++i) d[i] = uint16_t((v[i] << 8) ^ 0x8000u);
+}
+
+void BareHalve(Bare& b) {
+    const size_t frames = b.n / b.frameBytes / 2;
+    if (b.frameBytes == 4) {
+        auto* f = reinterpret_cast<uint32_t*>(b.data);
+        for (size_t i = 0; i < frames; ++i) f[i] = f[2 * i];
+    } else if (b.frameBytes == 2) {
+        auto* f = reinterpret_cast<uint16_t*>(b.data);
+        for (size_t i = 0; i < frames; ++i) f[i] = f[2 * i];
+    } else {
+        uint8_t* v = b.data;
+        for (size_t i = 0; i < frames; ++i) v[i] = v[2 * i];
+    }
+}
+
+// One row: the editor's preparation and edit, and the bare loop with
+// whether it starts with a clipboard.
 struct Row {
     const char* name;
     std::function<void()> prepare;
     std::function<void()> run;
-    std::function<bool(const Dataset&)> applies;
-    std::function<std::vector<std::string>(uint32_t frames)> sox;
+    bool (*applies)(const Dataset&);
+    bool bareNeedsClip;
+    std::function<void(Bare&)> bare;
 };
-
-std::vector<std::string> Args(std::initializer_list<const char*> a) {
-    return {a.begin(), a.end()};
-}
 
 bool Any(const Dataset&) {
     return true;
@@ -119,62 +291,50 @@ bool StereoOnly(const Dataset& d) {
 }
 
 std::vector<Row> Rows() {
-    auto none = [](uint32_t) { return std::vector<std::string>{}; };
     auto copyWhole = [] {
         SelectWhole();
         CopyBlock();
         Mark(0);
     };
+    auto copyOut = [](Bare& b) {
+        b.made = Fresh(b.n);
+        std::memcpy(b.made, b.data, b.n);
+    };
     return {
-        {"Copy", SelectWhole, CopyBlock, Any, none},
-        {"Cut", SelectWhole, CutBlock, Any, none},
-        {"Paste insert", copyWhole, PasteInsert, Any, none},
-        {"Paste overwrite", copyWhole, PasteOverwrite, Any, none},
-        {"Paste mix", copyWhole, PasteMix, Any, none},
-        {"Trim", SelectWhole, TrimToBlock, Any,
-         [](uint32_t) {
-             return Args({"trim", "0"});
+        {"Copy", SelectWhole, CopyBlock, Any, false, copyOut},
+        // The whole sample goes to the clipboard; nothing is left to move.
+        {"Cut", SelectWhole, CutBlock, Any, false, copyOut},
+        // At frame 0: the sample grows to twice its size.
+        {"Paste insert", copyWhole, PasteInsert, Any, true,
+         [](Bare& b) {
+             b.made = Fresh(2 * b.n);
+             std::memcpy(b.made, b.clip, b.n);
+             std::memcpy(b.made + b.n, b.data, b.n);
          }},
+        {"Paste overwrite", copyWhole, PasteOverwrite, Any, true,
+         [](Bare& b) { std::memcpy(b.data, b.clip, b.n); }},
+        {"Paste mix", copyWhole, PasteMix, Any, true, BareMix},
         // The whole sample but its first frame: every frame moves down.
         {"Trim from frame 1",
          [] {
              SelectWhole();
              ed.selStart = 1;
          },
-         TrimToBlock, Any,
-         [](uint32_t) {
-             return Args({"trim", "1s"});
+         TrimToBlock, Any, false,
+         [](Bare& b) { std::memmove(b.data, b.data + b.frameBytes, b.n - b.frameBytes); }},
+        {"Reverse", SelectWhole, ReverseBlock, Any, false, BareReverse},
+        {"Mute", SelectWhole, MuteBlock, Any, false,
+         [](Bare& b) { std::memset(b.data, b.bits == 8 ? 128 : 0, b.n); }},
+        {"Fade in", SelectWhole, [] { FadeBlock(true); }, Any, false, [](Bare& b) { BareFade(b, true); }},
+        {"Fade out", SelectWhole, [] { FadeBlock(false); }, Any, false, [](Bare& b) { BareFade(b, false); }},
+        {"Swap channels", SelectWhole, SwapChannels, StereoOnly, false,
+         [](Bare& b) {
+             auto* f = reinterpret_cast<uint32_t*>(b.data);
+             for (size_t i = 0; i < b.n / 4; ++i) f[i] = f[i] << 16 | f[i] >> 16;
          }},
-        {"Reverse", SelectWhole, ReverseBlock, Any, [](uint32_t) { return Args({"reverse"}); }},
-        {"Mute", SelectWhole, MuteBlock, Any,
-         [](uint32_t) {
-             return Args({"vol", "0"});
-         }},
-        {"Fade in", SelectWhole, [] { FadeBlock(true); }, Any,
-         [](uint32_t n) {
-             return std::vector<std::string>{"fade", "t", std::to_string(n) + "s"};
-         }},
-        {"Fade out", SelectWhole, [] { FadeBlock(false); }, Any,
-         [](uint32_t n) {
-             std::string len = std::to_string(n) + "s";
-             return std::vector<std::string>{"fade", "t", "0", len, len};
-         }},
-        {"Swap channels", SelectWhole, SwapChannels, StereoOnly,
-         [](uint32_t) {
-             return Args({"remix", "2", "1"});
-         }},
-        {"Mono/stereo", SelectWhole, ConvertChannels, Any,
-         [](uint32_t) {
-             return ed.channels == 1 ? Args({"remix", "1", "1"}) : Args({"remix", "1,2"});
-         }},
-        {"8/16 bits", SelectWhole, ConvertBits, Any,
-         [](uint32_t) {
-             return ed.bitsPerSample == 8 ? Args({"-b", "16"}) : Args({"-b", "8"});
-         }},
-        {"Halve sample rate", SelectWhole, HalveSampleRate, Any,
-         [](uint32_t) {
-             return Args({"downsample", "2"});
-         }},
+        {"Mono/stereo", SelectWhole, ConvertChannels, Any, false, BareChannels},
+        {"8/16 bits", SelectWhole, ConvertBits, Any, false, BareBits},
+        {"Halve sample rate", SelectWhole, HalveSampleRate, Any, false, BareHalve},
     };
 }
 
@@ -186,14 +346,37 @@ std::string RowName(const Row& row, const Dataset& d) {
     return name;
 }
 
-double TimeMemcpy(size_t bytes, std::vector<uint8_t>& a, std::vector<uint8_t>& b) {
-    double best = 1e9;
-    for (int i = 0; i < 3; ++i) {
-        double t0 = Now();
-        std::memcpy(b.data(), a.data(), bytes);
-        best = std::min(best, Now() - t0);
+double TimeEditor(const Dataset& d, const Row& row) {
+    LoadSynthetic(d);
+    row.prepare();
+    double t0 = bench::Now();
+    row.run();
+    double t = bench::Now() - t0;
+    ReleaseBlocks();
+    return t;
+}
+
+double TimeBare(const Dataset& d, const Row& row) {
+    Bare b;
+    b.n = d.bytes;
+    b.channels = d.channels;
+    b.bits = d.bits;
+    b.frameBytes = d.channels * d.bits / 8;
+    b.data = Fresh(b.n);
+    Fill(b.data, b.n);
+    if (row.bareNeedsClip) {
+        b.clip = Fresh(b.n);
+        std::memcpy(b.clip, b.data, b.n);
     }
-    return best;
+    double t0 = bench::Now();
+    row.bare(b);
+    double t = bench::Now() - t0;
+    // Keeps the result observable, so the loop is not optimised away.
+    bareSink = b.made ? b.made[b.n / 2] : b.data[b.n / 3];
+    std::free(b.made);
+    std::free(b.clip);
+    std::free(b.data);
+    return t;
 }
 
 // Child mode: one edit in a fresh process, reporting its peak resident
@@ -213,69 +396,6 @@ int PeakChild(int datasetIndex, int rowIndex) {
     return 0;
 }
 
-// Runs a program to its end, its error output discarded; the wall time in
-// seconds, or -1.
-double RunTimed(const std::vector<std::string>& argv, std::string* out = nullptr) {
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    int pipefd[2] = {-1, -1};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    if (out) {
-        if (pipe(pipefd) != 0) return -1;
-        posix_spawn_file_actions_adddup2(&actions, pipefd[1], 1);
-        posix_spawn_file_actions_addclose(&actions, pipefd[0]);
-    }
-    double t0 = Now();
-    pid_t pid;
-    int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (out) close(pipefd[1]);
-    if (rc != 0) return -1;
-    if (out) {
-        char buf[256];
-        ssize_t n;
-        while ((n = read(pipefd[0], buf, sizeof buf)) > 0) out->append(buf, size_t(n));
-        close(pipefd[0]);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    double t = Now() - t0;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? t : -1;
-}
-
-void WriteWav(const std::string& path) {
-    uint8_t h[44] = {};
-    auto put32 = [&](int at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) h[at + i] = uint8_t(v >> (8 * i));
-    };
-    auto put16 = [&](int at, uint16_t v) {
-        h[at] = uint8_t(v);
-        h[at + 1] = uint8_t(v >> 8);
-    };
-    std::memcpy(h, "RIFF", 4);
-    put32(4, 36 + ed.dataBytes);
-    std::memcpy(h + 8, "WAVEfmt ", 8);
-    put32(16, 16);
-    put16(20, 1);
-    put16(22, ed.channels);
-    put32(24, ed.sampleRate);
-    put32(28, ed.sampleRate * ed.frameBytes);
-    put16(32, ed.frameBytes);
-    put16(34, ed.bitsPerSample);
-    std::memcpy(h + 36, "data", 4);
-    put32(40, ed.dataBytes);
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return;
-    std::fwrite(h, 1, 44, f);
-    LockSample();
-    std::fwrite(sampleBytes, 1, ed.dataBytes, f);
-    UnlockSample();
-    std::fclose(f);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -285,19 +405,20 @@ int main(int argc, char** argv) {
         mkdir(runtime.c_str(), 0700);
         setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     }
-    for (int i = 1; i < argc; ++i)
+    int reps = 5;
+    double minTime = 0;
+    for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--quick") == 0) scaleShift = 4;
+        if (std::strcmp(argv[i], "--reps") == 0 && i + 1 < argc) reps = std::max(1, std::atoi(argv[i + 1]));
+        if (std::strncmp(argv[i], "--benchmark_min_time=", 21) == 0) minTime = std::atof(argv[i] + 21);
+    }
     StartPlatform(&argc, argv);
     SetTestMode(true);
-    // sox does not flush what it writes, so neither does the editor's save
-    // here: both rows time the same work.
-    SetFileSyncForTest(false);
     if (argc >= 4 && std::strcmp(argv[1], "--peak") == 0)
         return PeakChild(std::atoi(argv[2]), std::atoi(argv[3]));
 
     const std::vector<Row> rows = Rows();
     const Dataset sets[] = {Stereo16(), Mono8()};
-    const char* self = "/proc/self/exe";
 
     // 1. Peak resident memory of each edit in a fresh process. This comes
     // first: a spawned process's maximum starts from its parent's resident
@@ -307,16 +428,17 @@ int main(int argc, char** argv) {
     for (int di = 0; di < 2; ++di) {
         for (size_t ri = 0; ri < rows.size(); ++ri) {
             if (!rows[ri].applies(sets[di])) continue;
-            std::string out;
-            std::vector<std::string> cmd = {self, "--peak", std::to_string(di), std::to_string(ri)};
+            std::vector<std::string> cmd = {"/proc/self/exe", "--peak", std::to_string(di),
+                                            std::to_string(ri)};
             if (scaleShift) cmd.push_back("--quick");
-            if (RunTimed(cmd, &out) < 0) {
+            bench::Spawned s = bench::Run(cmd);
+            if (!s.ok) {
                 std::printf("%-24s %-18s failed\n", sets[di].name, rows[ri].name);
                 continue;
             }
             long peak = 0, base = 0;
             unsigned long long sample = 0, clip = 0;
-            std::sscanf(out.c_str(), "%ld %ld %llu %llu", &peak, &base, &sample, &clip);
+            std::sscanf(s.out.c_str(), "%ld %ld %llu %llu", &peak, &base, &sample, &clip);
             double peakMiB = double(peak - base) / 1024.0;
             double budgetMiB = double(sample + clip) / 1048576.0 + 64.0;
             std::printf("%-24s %-18s %10.1f %10.1f %6s\n", sets[di].name, RowName(rows[ri], sets[di]).c_str(),
@@ -325,100 +447,38 @@ int main(int argc, char** argv) {
         }
     }
 
-    // 2. Each edit beside memcpy of the sample's bytes, the best of three.
-    std::vector<uint8_t> a(sets[0].bytes, 1), b(sets[0].bytes, 2);
-    std::printf("\nEdits in memory (best of 3), beside memcpy of the sample's bytes\n");
-    std::printf("%-24s %-18s %10s %10s %7s\n", "sample", "edit", "edit ms", "memcpy ms", "ratio");
+    // 2. Each edit against its bare loop, paired and alternated, fresh
+    // blocks on both sides every time.
+    constexpr double kGoal = 1.5;
+    bool all = true;
     for (const Dataset& d : sets) {
+        char title[160];
+        std::snprintf(title, sizeof title,
+                      "Edits on the whole of a %s sample against the bare loop of the same bytes and work, "
+                      "fresh blocks each time",
+                      d.name);
+        bench::Header(title, "edit", "bare loop");
         for (const Row& row : rows) {
             if (!row.applies(d)) continue;
-            double best = 1e9, ref = 1e9;
-            for (int rep = 0; rep < 3; ++rep) {
-                LoadSynthetic(d);
-                row.prepare();
-                size_t bytes = ed.dataBytes;
-                double t0 = Now();
-                row.run();
-                best = std::min(best, Now() - t0);
-                ref = std::min(ref, TimeMemcpy(bytes, a, b));
-            }
-            std::printf("%-24s %-18s %10.1f %10.1f %7.2f\n", d.name, RowName(row, d).c_str(), best * 1e3,
-                        ref * 1e3, best / ref);
-            std::fflush(stdout);
-        }
-    }
-    a.clear();
-    a.shrink_to_fit();
-    b.clear();
-    b.shrink_to_fit();
-
-    // 3. Open + edit + save beside sox, file to file, the better of two.
-    std::string dir = "/tmp/kelvari-bench-" + std::to_string(getpid());
-    std::string mkdir = "mkdir -p " + dir;
-    if (std::system(mkdir.c_str()) != 0) return 1;
-    std::printf("\nOpen + edit + save beside sox (better of 2)\n");
-    std::printf("%-24s %-18s %-28s %10s %10s %7s\n", "file", "edit", "sox effect", "editor ms", "sox ms",
-                "ratio");
-    for (const Dataset& d : sets) {
-        LoadSynthetic(d);
-        std::string in = dir + "/in.wav", outEd = dir + "/editor.wav", outSox = dir + "/sox.wav";
-        WriteWav(in);
-        const uint32_t frames = ed.frameCount;
-        for (const Row& row : rows) {
-            if (!row.applies(d)) continue;
-            // The sample block stays: a load resizes it.
-            ed.channels = d.channels;
-            ed.bitsPerSample = d.bits;
-            std::vector<std::string> effect = row.sox(frames);
-            if (effect.empty()) continue;
-            double editor = 1e9, sox = 1e9;
-            bool filesWork = true;
-            for (int rep = 0; rep < 2 && filesWork; ++rep) {
-                double t0 = Now();
-                ed.filePath = in;
-                ed.fileType = Wav;
-                if (!ReadSampleFile()) {
-                    filesWork = false;
-                    break;
+            bench::Pair p;
+            double spent = 0;
+            for (int i = 0; i < reps || spent < minTime; ++i) {
+                double e, b;
+                if (i % 2 == 0) {
+                    e = TimeEditor(d, row);
+                    b = TimeBare(d, row);
+                } else {
+                    b = TimeBare(d, row);
+                    e = TimeEditor(d, row);
                 }
-                ed.haveSample = 1;
-                row.prepare();
-                row.run();
-                ed.filePath = outEd;
-                if (!WriteSampleFile()) filesWork = false;
-                editor = std::min(editor, Now() - t0);
-                TakeBoxRecords();
+                p.subject.push_back(e);
+                p.reference.push_back(b);
+                spent += e;
+                if (i > 1000) break;
             }
-            std::vector<std::string> cmd = {"sox", "-D", in};
-            std::string effectText;
-            // An output format option goes before the output file, an effect
-            // after it.
-            if (effect[0][0] == '-') {
-                cmd.insert(cmd.end(), effect.begin(), effect.end());
-                cmd.push_back(outSox);
-            } else {
-                cmd.push_back(outSox);
-                cmd.insert(cmd.end(), effect.begin(), effect.end());
-            }
-            for (const std::string& e : effect) effectText += (effectText.empty() ? "" : " ") + e;
-            for (int rep = 0; rep < 2; ++rep) {
-                double t = RunTimed(cmd);
-                if (t >= 0) sox = std::min(sox, t);
-            }
-            std::string name = RowName(row, d);
-            if (!filesWork)
-                std::printf("%-24s %-18s %-28s %10s %10.1f %7s\n", d.name, name.c_str(), effectText.c_str(),
-                            "no reader", sox * 1e3, "-");
-            else
-                std::printf("%-24s %-18s %-28s %10.1f %10.1f %7.2f\n", d.name, name.c_str(),
-                            effectText.c_str(), editor * 1e3, sox * 1e3, editor / sox);
-            std::fflush(stdout);
+            all = bench::Row(RowName(row, d), "bare loop, fresh blocks", p, kGoal) && all;
         }
-        std::remove(in.c_str());
-        std::remove(outEd.c_str());
-        std::remove(outSox.c_str());
     }
-    std::string rmdir = "rmdir " + dir;
-    if (std::system(rmdir.c_str()) != 0) return 1;
+    std::printf("\nevery edit within %.2fx of its bare loop: %s\n", kGoal, all ? "holds" : "NOT MET");
     return 0;
 }

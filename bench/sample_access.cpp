@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "memory/sample_memory.h"
+#include "paired.h"
 #include "platform/win/winapi_test.h"
 
 namespace {
@@ -14,21 +15,23 @@ double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_cloc
     return std::chrono::duration<double>(b - a).count();
 }
 
-// Best of five passes of `pass` over the whole sample, against the best of
-// five memcpys of the same bytes, interleaved so both see the same machine.
+// Five passes of `pass` over the whole sample and five memcpys of the same
+// bytes, alternated so both see the same machine; printed as a row.
 template <class Pass>
-double Ratio(std::vector<uint8_t>& source, std::vector<uint8_t>& target, Pass pass) {
-    double best[2] = {1e9, 1e9};
-    for (int round = 0; round < 5; ++round) {
-        auto t0 = std::chrono::steady_clock::now();
-        std::memcpy(target.data(), source.data(), ed.dataBytes);
-        auto t1 = std::chrono::steady_clock::now();
-        pass();
-        auto t2 = std::chrono::steady_clock::now();
-        best[0] = std::min(best[0], Seconds(t0, t1));
-        best[1] = std::min(best[1], Seconds(t1, t2));
-    }
-    return best[1] / best[0];
+void Ratio(const char* name, std::vector<uint8_t>& source, std::vector<uint8_t>& target, Pass pass) {
+    bench::Pair p = bench::Alternate(
+        5,
+        [&] {
+            auto t0 = std::chrono::steady_clock::now();
+            pass();
+            return Seconds(t0, std::chrono::steady_clock::now());
+        },
+        [&] {
+            auto t0 = std::chrono::steady_clock::now();
+            std::memcpy(target.data(), source.data(), ed.dataBytes);
+            return Seconds(t0, std::chrono::steady_clock::now());
+        });
+    bench::Row(name, "memcpy of the same bytes", p, 1e9, "none (shown)");
 }
 
 template <uint16_t kChannels>
@@ -63,18 +66,19 @@ int main() {
 
     // The pass the accessors are measured by: read, change and write back
     // every value of 256 MiB of stereo 16-bit data.
-    std::printf("GetSample/PutSample pass over 256 MiB, time / memcpy of the same bytes:\n");
+    bench::Header("GetSample/PutSample passes over 256 MiB against memcpy of the same bytes", "pass",
+                  "memcpy");
     SetLayout(2, 16, bytes);
-    std::printf("  stereo 16-bit:                          %.2f\n", Ratio(source, target, Increment<2>));
+    Ratio("stereo 16-bit", source, target, Increment<2>);
 
     // The other layouts, each with its channel count known to the loop, as a
     // caller that handles mono and stereo apart writes it.
     SetLayout(1, 16, bytes);
-    std::printf("  mono 16-bit:                            %.2f\n", Ratio(source, target, Increment<1>));
+    Ratio("mono 16-bit", source, target, Increment<1>);
     SetLayout(2, 8, bytes);
-    std::printf("  stereo 8-bit:                           %.2f\n", Ratio(source, target, Increment<2>));
+    Ratio("stereo 8-bit", source, target, Increment<2>);
     SetLayout(1, 8, bytes);
-    std::printf("  mono 8-bit:                             %.2f\n", Ratio(source, target, Increment<1>));
+    Ratio("mono 8-bit", source, target, Increment<1>);
 
     // A mix of the clipboard into the sample, value by value.
     SetLayout(2, 16, bytes);
@@ -84,7 +88,7 @@ int main() {
             for (uint16_t c = 0; c < 2; ++c)
                 PutSample(f, c, uint16_t((uint32_t(GetSample(f, c)) + GetClipSample(f, c)) / 2));
     };
-    std::printf("  mix with GetClipSample, stereo 16-bit:  %.2f\n", Ratio(source, target, mix));
+    Ratio("clipboard mix, stereo 16-bit", source, target, mix);
 
     // The channel loop bounded by `channels` itself: GCC vectorises that
     // short inner loop instead of the frames, so the pass runs scalar.
@@ -93,7 +97,7 @@ int main() {
         for (uint32_t f = 0; f < frames; ++f)
             for (uint16_t c = 0; c < ed.channels; ++c) PutSample(f, c, uint16_t(GetSample(f, c) + 1));
     };
-    std::printf("  stereo 16-bit, loop to ed.channels:     %.2f\n", Ratio(source, target, anyChannels));
+    Ratio("stereo 16-bit, to ed.channels", source, target, anyChannels);
 
     // Growth without a copy: a 1 GiB block grown to 2 GiB keeps its address.
     uint8_t* before = nullptr;

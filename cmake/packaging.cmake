@@ -56,12 +56,13 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The libraries come from dpkg-shlibdeps (Qt 6 Widgets, Gui and Core, SDL2,
-# the C and C++ run-times); the fonts are what Qt draws the editor's texts
-# with: Liberation Sans Narrow, and DejaVu Sans where it is missing (also in
-# debian/control).
+# The libraries come from dpkg-shlibdeps (Qt 6 Widgets, Gui and Core, the C
+# and C++ run-times); SDL2 is loaded on the first sound call, so shlibdeps
+# cannot see it and it is named here; the fonts are what Qt draws the
+# editor's texts with: Liberation Sans Narrow, and DejaVu Sans where it is
+# missing (also in debian/control).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0, fonts-liberation, fonts-dejavu-core")
 # Without it Qt runs on Wayland desktops through XWayland.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 include(CPack)

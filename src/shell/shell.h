@@ -27,5 +27,8 @@ LRESULT DialogDefault(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 // centred and shown) without running the message loop; returns false when
 // start-up failed. The driver and the tests use it.
 bool StartEditor(int cmdShow);
+// The program's start: StartEditor, the window painted, then the sound
+// devices probed.
+bool ShowEditor(int cmdShow);
 // Lets the editor handle every queued message, as an idle loop would.
 void PumpMessages();

@@ -6,6 +6,7 @@
 #include "core/editor_state.h"
 #include "files/file_commands.h"
 #include "memory/sample_memory.h"
+#include "platform/win/first_paint.h"
 #include "platform/win/shellapi.h"
 #include "platform/win/winapi_test.h"
 #include "resources/resource.h"
@@ -15,6 +16,9 @@
 namespace {
 
 FARPROC panelProc = nullptr;
+// False while the program starts: the devices are probed once the window is
+// painted (ShowEditor).
+bool probeInPanel = true;
 
 LRESULT PanelHandler(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
@@ -93,7 +97,7 @@ BOOL InitPanel(HWND panel) {
     SetScrollRange(ed.hViewScroll, SB_CTL, 0, kViewBarMax, FALSE);
     SetScrollPos(ed.hViewScroll, SB_CTL, kViewBarStart, TRUE);
 
-    ProbeDeviceCaps();
+    if (probeInPanel) ProbeDeviceCaps();
     DescribeView();
     return TRUE;
 }
@@ -173,10 +177,24 @@ void PumpMessages() {
     }
 }
 
+// Probing the sound devices loads SDL and may wait on a sound server: it
+// comes after the window is on the screen, and before any message other than
+// painting and focus is handled, so no command runs without the devices'
+// formats.
+bool ShowEditor(int cmdShow) {
+    probeInPanel = false;
+    const bool started = StartEditor(cmdShow);
+    probeInPanel = true;
+    if (!started) return false;
+    PumpUntilFirstPaint(ed.hMainWnd, 2000);
+    ProbeDeviceCaps();
+    return true;
+}
+
 int WinMain(HINSTANCE instance, HINSTANCE previous, const char*, int cmdShow) {
     (void)instance;
     (void)previous;
-    if (!StartEditor(cmdShow)) return 0;
+    if (!ShowEditor(cmdShow)) return 0;
     MSG msg;
     while (GetMessage(&msg, 0, 0, 0)) {
         if (ed.hPanel && IsDialogMessage(ed.hPanel, &msg)) continue;

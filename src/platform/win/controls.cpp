@@ -58,8 +58,11 @@ void FitLabel(QLabel* label) {
 QImage ImageOf(const BitmapResource* r) {
     if (!r) return QImage();
     QImage image(r->width, r->height, QImage::Format_RGB32);
-    for (int y = 0; y < r->height; ++y)
-        for (int x = 0; x < r->width; ++x) image.setPixel(x, y, 0xFF000000u | r->pixels[y * r->width + x]);
+    for (int y = 0; y < r->height; ++y) {
+        auto* line = reinterpret_cast<uint32_t*>(image.scanLine(y));
+        const uint32_t* source = r->pixels + size_t(y) * size_t(r->width);
+        for (int x = 0; x < r->width; ++x) line[x] = 0xFF000000u | source[x];
+    }
     return image;
 }
 

@@ -5,6 +5,7 @@
 // drawing a figure twice restores the pixels. Handles are small integers in
 // tables; a handle that names nothing is detected, never followed.
 #include <QImage>
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 
@@ -91,14 +92,24 @@ bool Inside(const QImage* img, int x, int y) {
     return x >= 0 && y >= 0 && x < img->width() && y < img->height();
 }
 
-// Applies the context's raster operation to one pixel with a colour.
-void Plot(DeviceContext* c, int x, int y, COLORREF color) {
-    if (!Inside(c->image, x, y)) return;
+// Applies the context's raster operation to columns l..r-1 of one row
+// already clipped to the image: one scanLine call for the row, so the image
+// is checked for sharing once per row, not once per pixel.
+void PlotRun(DeviceContext* c, int y, int l, int r, COLORREF color) {
     auto* line = reinterpret_cast<uint32_t*>(c->image->scanLine(y));
-    if (c->rop == R2_NOT)
-        line[x] = 0xFF000000u | ~line[x];
-    else
-        line[x] = ToPixel(color);
+    if (c->rop == R2_NOT) {
+        for (int x = l; x < r; ++x) line[x] = 0xFF000000u | ~line[x];
+    } else {
+        const uint32_t pixel = ToPixel(color);
+        std::fill(line + l, line + r, pixel);
+    }
+}
+
+// Columns x0..x1 (inclusive, either order) of row y, clipped to the image.
+void PlotClipped(DeviceContext* c, int y, int x0, int x1, COLORREF color) {
+    if (y < 0 || y >= c->image->height()) return;
+    int l = std::max(std::min(x0, x1), 0), r = std::min(std::max(x0, x1) + 1, c->image->width());
+    if (l < r) PlotRun(c, y, l, r, color);
 }
 
 // The pen or brush a context draws with, or null when it draws nothing.
@@ -113,8 +124,8 @@ void FillSpan(DeviceContext* c, int l, int t, int r, int b, COLORREF color) {
     t = std::max(t, 0);
     r = std::min(r, c->image->width());
     b = std::min(b, c->image->height());
-    for (int y = t; y < b; ++y)
-        for (int x = l; x < r; ++x) Plot(c, x, y, color);
+    if (l >= r) return;
+    for (int y = t; y < b; ++y) PlotRun(c, y, l, r, color);
 }
 
 }  // namespace
@@ -183,9 +194,14 @@ BOOL LineTo(HDC dc, int16_t x, int16_t y) {
     int dx = std::abs(x - x0), dy = std::abs(y - y0);
     int sx = x0 < x ? 1 : -1, sy = y0 < y ? 1 : -1;
     if (dx >= dy) {
+        // The pixels of one row form a run; each run is written at once.
         int err = 2 * dy - dx;
+        int runStart = x0;
         for (int i = 0; i < dx; ++i) {
-            Plot(c, x0, y0, pen->color);
+            if (err > 0 || i == dx - 1) {
+                PlotClipped(c, y0, runStart, x0, pen->color);
+                runStart = x0 + sx;
+            }
             if (err > 0) {
                 y0 += sy;
                 err -= 2 * dx;
@@ -196,7 +212,7 @@ BOOL LineTo(HDC dc, int16_t x, int16_t y) {
     } else {
         int err = 2 * dx - dy;
         for (int i = 0; i < dy; ++i) {
-            Plot(c, x0, y0, pen->color);
+            PlotClipped(c, y0, x0, x0, pen->color);
             if (err > 0) {
                 x0 += sx;
                 err -= 2 * dy;

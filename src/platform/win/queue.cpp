@@ -4,7 +4,10 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEvent>
+#include <QIconEngine>
 #include <QObject>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QStyleFactory>
 #include <QThread>
 #include <QTimer>
@@ -74,6 +77,56 @@ bool TakePaint(MSG* msg, HWND filter) {
     return true;
 }
 
+// An icon of the style that is drawn from its image files only when it is
+// first shown. Building a standard icon reads image files through Qt's image
+// plug-ins, which the menu bar's constructor would otherwise load at
+// start-up for a button that shows only when the menus overflow.
+class DeferredIconEngine : public QIconEngine {
+  public:
+    DeferredIconEngine(const QStyle* style, QStyle::StandardPixmap which) : style_(style), which_(which) {}
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        Real().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return Real().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+        return Real().pixmap(size, scale, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return Real().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        return Real().availableSizes(mode, state);
+    }
+    bool isNull() override { return Real().isNull(); }
+    QIconEngine* clone() const override { return new DeferredIconEngine(style_, which_); }
+
+  private:
+    const QIcon& Real() {
+        if (!loaded_) {
+            loaded_ = true;
+            real_ = style_->standardIcon(which_);
+        }
+        return real_;
+    }
+    const QStyle* style_;
+    QStyle::StandardPixmap which_;
+    bool loaded_ = false;
+    QIcon real_;
+};
+
+// The platform's look (Fusion) with its standard icons deferred.
+class PlatformStyle : public QProxyStyle {
+  public:
+    PlatformStyle() : QProxyStyle(QStyleFactory::create("Fusion")) {}
+    // Fusion's standard icons depend on neither the option nor the widget
+    // beyond the layout direction, which is left to right here.
+    QIcon standardIcon(StandardPixmap which, const QStyleOption*, const QWidget*) const override {
+        return QIcon(new DeferredIconEngine(baseStyle(), which));
+    }
+};
+
 }  // namespace
 
 void InitWindowing(int* argc, char** argv) {
@@ -89,7 +142,7 @@ void InitWindowing(int* argc, char** argv) {
             argv = fallbackArgv;
         }
         new QApplication(*argc, argv);
-        QApplication::setStyle(QStyleFactory::create("Fusion"));
+        QApplication::setStyle(new PlatformStyle);
         const MODULE& module = RegisteredModule();
         if (!module.applicationName.empty())
             QApplication::setApplicationName(QString::fromStdString(module.applicationName));

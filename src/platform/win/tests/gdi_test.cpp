@@ -245,4 +245,69 @@ TEST_F(ViewGdi, BadHandlesAreDetected) {
     EXPECT_EQ(GdiCreateDC(0, nullptr), 0);
 }
 
+// Random lines and rectangles, many of them partly or wholly outside the
+// image, under both raster operations, against a pixel-by-pixel model of the
+// rules: Bresenham without the end point, rectangles short of right and
+// bottom, every touched pixel set or inverted once, the rest left alone.
+TEST_F(ViewGdi, RandomFiguresMatchAPixelByPixelModel) {
+    std::mt19937 rng(15);
+    auto coord = [&](int size) { return int(rng() % unsigned(size + 16)) - 8; };
+    FillNoise();
+    QImage model = image.copy();
+    auto plot = [&](int x, int y, uint32_t color, bool invert) {
+        if (x < 0 || y < 0 || x >= model.width() || y >= model.height()) return;
+        uint32_t old = model.pixel(x, y);
+        model.setPixel(x, y, invert ? 0xFF000000u | ~old : 0xFF000000u | color);
+    };
+    HPEN red = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+    for (int round = 0; round < 400; ++round) {
+        const bool invert = rng() % 2;
+        SetROP2(dc, invert ? R2_NOT : R2_COPYPEN);
+        SelectObject(dc, rng() % 2 ? HGDIOBJ(red) : GetStockObject(WHITE_PEN));
+        SelectObject(dc, GetStockObject(rng() % 2 ? GRAY_BRUSH : NULL_BRUSH));
+        int x0 = coord(image.width()), y0 = coord(image.height());
+        int x1 = coord(image.width()), y1 = coord(image.height());
+        HGDIOBJ pen = SelectObject(dc, GetStockObject(WHITE_PEN));
+        SelectObject(dc, pen);
+        const uint32_t color = pen == HGDIOBJ(red) ? kRed : kWhite;
+        if (rng() % 3) {
+            MoveTo(dc, int16_t(x0), int16_t(y0));
+            LineTo(dc, int16_t(x1), int16_t(y1));
+            int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
+            int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+            int steps = std::max(dx, dy), err = dx >= dy ? 2 * dy - dx : 2 * dx - dy;
+            for (int i = 0, x = x0, y = y0; i < steps; ++i) {
+                plot(x, y, color, invert);
+                if (dx >= dy) {
+                    if (err > 0) y += sy, err -= 2 * dx;
+                    err += 2 * dy;
+                    x += sx;
+                } else {
+                    if (err > 0) x += sx, err -= 2 * dy;
+                    err += 2 * dx;
+                    y += sy;
+                }
+            }
+        } else {
+            HGDIOBJ brush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+            SelectObject(dc, brush);
+            const bool filled = brush == GetStockObject(GRAY_BRUSH);
+            Rectangle(dc, int16_t(x0), int16_t(y0), int16_t(x1), int16_t(y1));
+            int l = std::min(x0, x1), r = std::max(x0, x1), t = std::min(y0, y1), b = std::max(y0, y1);
+            for (int y = t; y < b; ++y)
+                for (int x = l; x < r; ++x) {
+                    bool edge = x == l || x == r - 1 || y == t || y == b - 1;
+                    if (edge)
+                        plot(x, y, color, invert);
+                    else if (filled)
+                        plot(x, y, kGray, invert);
+                }
+        }
+        ASSERT_EQ(image, model) << "round " << round << ": " << x0 << "," << y0 << " " << x1 << "," << y1;
+    }
+    SetROP2(dc, R2_COPYPEN);
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    DeleteObject(red);
+}
+
 }  // namespace

@@ -1,0 +1,68 @@
+// Runs a program as a fresh process and times it: the wall time from just
+// before the spawn to the child's exit, and what it printed.
+#pragma once
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "paired.h"
+
+extern char** environ;
+
+namespace bench {
+
+struct Spawned {
+    bool ok = false;
+    double start = 0;    // steady clock, just before the spawn
+    double seconds = 0;  // to the child's exit
+    std::string out;
+};
+
+// Runs argv[0] (found on PATH) with its error output discarded unless
+// `keepErrors`; ok when it exits with status 0.
+inline Spawned Run(const std::vector<std::string>& argv, bool keepErrors = false) {
+    Spawned r;
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return r;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!keepErrors) posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    r.start = Now();
+    pid_t pid;
+    int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (rc != 0) {
+        close(fds[0]);
+        return r;
+    }
+    char buf[512];
+    ssize_t n;
+    while ((n = read(fds[0], buf, sizeof buf)) > 0) r.out.append(buf, size_t(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.seconds = Now() - r.start;
+    r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return r;
+}
+
+// The folder this benchmark's executable lives in (the build folder).
+inline std::string SelfDir() {
+    char buf[4096];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return ".";
+    std::string s(buf, size_t(n));
+    return s.substr(0, s.rfind('/'));
+}
+
+}  // namespace bench
