@@ -306,4 +306,53 @@ TEST_F(FilesVoc, DataBeyondOneBlockAreSplit) {
     }
 }
 
+// One block holds up to 0xFFFFFD data bytes (its length field 0xFFFFFF);
+// one byte more starts a second block. Plain mono data.
+TEST_F(FilesVoc, TheLargestSingleBlockIsOneBlock) {
+    const struct {
+        uint32_t size;
+        uint32_t blocks;
+        uint32_t firstLength;
+    } cases[] = {{0xFFFFFC, 1, 0xFFFFFE}, {0xFFFFFD, 1, 0xFFFFFF}, {0xFFFFFE, 2, 0xFFFFFE}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        Bytes data = Pattern(c.size, 5);
+        LoadSample(1, 8, 11025, data);
+        Bytes file = SaveAndReopen("edge.voc");
+        ASSERT_EQ(file.size(), 32 + c.size + 6 * (c.blocks - 1) + 1);
+        EXPECT_EQ(file[26], 1);
+        EXPECT_EQ(uint32_t(file[27] | file[28] << 8 | file[29] << 16), c.firstLength);
+        EXPECT_EQ(file.back(), 0);
+        ASSERT_TRUE(ed.haveSample);
+        EXPECT_EQ(ed.dataBytes, c.size);
+        EXPECT_TRUE(SampleBytes() == data);
+        EXPECT_TRUE(Messages().empty());
+    }
+}
+
+// The mode byte holds the channel count less one: a sample of more than 256
+// channels is refused as VOC, with nothing written, and saves as WAV.
+TEST_F(FilesVoc, MoreThan256ChannelsAreRefused) {
+    for (uint16_t channels : {256, 257, 512}) {
+        SCOPED_TRACE(channels);
+        Bytes data = Pattern(channels * 3, 2);
+        LoadSample(channels, 8, 11025, data);
+        std::string path = PathOf("wide.voc");
+        std::remove(path.c_str());
+        ed.isModified = 1;
+        if (channels == 256) {
+            SaveAndReopen("wide.voc");
+            EXPECT_EQ(ed.channels, 256);
+            EXPECT_TRUE(SampleBytes() == data);
+            EXPECT_TRUE(Messages().empty());
+            continue;
+        }
+        SaveAs(path);
+        EXPECT_EQ(Messages(), std::vector<std::string>{msg::kVocChannels});
+        EXPECT_FALSE(std::filesystem::exists(path));
+        EXPECT_TRUE(ed.isModified);
+        EXPECT_EQ(ed.channels, channels);
+    }
+}
+
 }  // namespace
