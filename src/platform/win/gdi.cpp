@@ -113,8 +113,15 @@ void FillSpan(DeviceContext* c, int l, int t, int r, int b, COLORREF color) {
     t = std::max(t, 0);
     r = std::min(r, c->image->width());
     b = std::min(b, c->image->height());
-    for (int y = t; y < b; ++y)
-        for (int x = l; x < r; ++x) Plot(c, x, y, color);
+    // One row at a time: the image's scan line is looked up once per row.
+    const uint32_t pixel = ToPixel(color);
+    for (int y = t; y < b; ++y) {
+        auto* line = reinterpret_cast<uint32_t*>(c->image->scanLine(y));
+        if (c->rop == R2_NOT)
+            for (int x = l; x < r; ++x) line[x] = 0xFF000000u | ~line[x];
+        else
+            std::fill(line + l, line + std::max(l, r), pixel);
+    }
 }
 
 }  // namespace
