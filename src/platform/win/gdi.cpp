@@ -91,16 +91,6 @@ bool Inside(const QImage* img, int x, int y) {
     return x >= 0 && y >= 0 && x < img->width() && y < img->height();
 }
 
-// Applies the context's raster operation to one pixel with a colour.
-void Plot(DeviceContext* c, int x, int y, COLORREF color) {
-    if (!Inside(c->image, x, y)) return;
-    auto* line = reinterpret_cast<uint32_t*>(c->image->scanLine(y));
-    if (c->rop == R2_NOT)
-        line[x] = 0xFF000000u | ~line[x];
-    else
-        line[x] = ToPixel(color);
-}
-
 // The pen or brush a context draws with, or null when it draws nothing.
 const GdiObject* Drawing(HGDIOBJ h) {
     const GdiObject* o = ObjectOf(h);
@@ -187,12 +177,24 @@ BOOL LineTo(HDC dc, int16_t x, int16_t y) {
     c->y = y;
     const GdiObject* pen = Drawing(c->pen);
     if (!pen) return TRUE;
+    // The image's geometry and pixels are looked up once for the line.
+    QImage* image = c->image;
+    const int width = image->width(), height = image->height();
+    uint8_t* bits = image->bits();
+    const qsizetype stride = image->bytesPerLine();
+    const bool invert = c->rop == R2_NOT;
+    const uint32_t pixel = ToPixel(pen->color);
+    auto plot = [&](int px, int py) {
+        if (px < 0 || py < 0 || px >= width || py >= height) return;
+        uint32_t* p = reinterpret_cast<uint32_t*>(bits + py * stride) + px;
+        *p = invert ? 0xFF000000u | ~*p : pixel;
+    };
     int dx = std::abs(x - x0), dy = std::abs(y - y0);
     int sx = x0 < x ? 1 : -1, sy = y0 < y ? 1 : -1;
     if (dx >= dy) {
         int err = 2 * dy - dx;
         for (int i = 0; i < dx; ++i) {
-            Plot(c, x0, y0, pen->color);
+            plot(x0, y0);
             if (err > 0) {
                 y0 += sy;
                 err -= 2 * dx;
@@ -203,7 +205,7 @@ BOOL LineTo(HDC dc, int16_t x, int16_t y) {
     } else {
         int err = 2 * dx - dy;
         for (int i = 0; i < dy; ++i) {
-            Plot(c, x0, y0, pen->color);
+            plot(x0, y0);
             if (err > 0) {
                 x0 += sx;
                 err -= 2 * dy;
