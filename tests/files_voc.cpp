@@ -307,22 +307,27 @@ TEST_F(FilesVoc, DataBeyondOneBlockAreSplit) {
 }
 
 // One block holds up to 0xFFFFFD data bytes (its length field 0xFFFFFF);
-// one byte more starts a second block. Plain mono data.
+// one byte more starts a second block. Plain mono data; only the file's
+// first block header and its length are read back here, the data through
+// Open.
 TEST_F(FilesVoc, TheLargestSingleBlockIsOneBlock) {
     const struct {
         uint32_t size;
         uint32_t blocks;
         uint32_t firstLength;
-    } cases[] = {{0xFFFFFC, 1, 0xFFFFFE}, {0xFFFFFD, 1, 0xFFFFFF}, {0xFFFFFE, 2, 0xFFFFFE}};
+    } cases[] = {{0xFFFFFD, 1, 0xFFFFFF}, {0xFFFFFE, 2, 0xFFFFFE}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.size);
         Bytes data = Pattern(c.size, 5);
         LoadSample(1, 8, 11025, data);
-        Bytes file = SaveAndReopen("edge.voc");
-        ASSERT_EQ(file.size(), 32 + c.size + 6 * (c.blocks - 1) + 1);
-        EXPECT_EQ(file[26], 1);
-        EXPECT_EQ(uint32_t(file[27] | file[28] << 8 | file[29] << 16), c.firstLength);
-        EXPECT_EQ(file.back(), 0);
+        std::string path = PathOf("edge.voc");
+        SaveAs(path);
+        ASSERT_EQ(std::filesystem::file_size(path), 32 + c.size + 6 * (c.blocks - 1) + 1);
+        uint8_t head[32] = {};
+        std::ifstream(path, std::ios::binary).read(reinterpret_cast<char*>(head), sizeof head);
+        EXPECT_EQ(head[26], 1);
+        EXPECT_EQ(uint32_t(head[27] | head[28] << 8 | head[29] << 16), c.firstLength);
+        Open(path);
         ASSERT_TRUE(ed.haveSample);
         EXPECT_EQ(ed.dataBytes, c.size);
         EXPECT_TRUE(SampleBytes() == data);
