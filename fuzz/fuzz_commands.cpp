@@ -22,11 +22,11 @@
 #include "core/dispatch.h"
 #include "core/editor_state.h"
 #include "core/messages.h"
+#include "fuzz_reader.h"
 #include "memory/sample_memory.h"
 #include "platform/wave/wave_test.h"
 #include "platform/win/winapi_test.h"
 #include "resources/resource.h"
-#include "shell/program.h"
 #include "shell/shell.h"
 
 namespace {
@@ -288,14 +288,7 @@ void SaveAndReopen(const char* name, bool voc) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "fuzz";
-    static char* argv[] = {name, nullptr};
-    StartPlatform(&argc, argv);
-    SetTestMode(true);
-    SetScriptedDevice(true);
-    SetScriptedCaps(0xFFF, 0xFFF);
+    FuzzStart();
     Require(StartEditor(SW_SHOW));
     PumpMessages();
     TakeBoxRecords();

@@ -412,13 +412,7 @@ TEST_F(Playback, ATickQueuedBehindTheCompletionDrawsNothing) {
 // last tick, so a repaint in the middle of a playback leaves exactly the
 // picture the ticks left, and the end gives back the plain picture.
 TEST_F(Playback, ThePaintAndTheTicksAgreeOnTheOneCursorLine) {
-    HWND view = GetDlgItem(ed.hPanel, ID_VIEW);
-    if (!view || !GdiDraws(view)) GTEST_SKIP() << "the view is not built";
-    ed.hSampleWnd = view;
-    RECT r;
-    GetClientRect(view, &r);
-    ed.viewWidth = int16_t(r.right + 1);
-    ed.viewHeight = int16_t(r.bottom + 1);
+    if (!UsePanelView()) GTEST_SKIP() << "the view is not built";
     LoadSample(3700);
     RefreshView();
     std::vector<uint32_t> plain = Pixels();

@@ -203,34 +203,12 @@ TEST_F(Recording, AFullRecordingBecomesAnUntitledModifiedSample) {
 // an uncovered window) shows the cursor line of the last tick, so the next
 // tick moves that one line and no second line stays behind.
 TEST_F(Recording, ARepaintKeepsExactlyOneCursorLine) {
-    HWND view = GetDlgItem(ed.hPanel, ID_VIEW);
-    if (!view || !GdiDraws(view)) GTEST_SKIP() << "the view is not built";
-    ed.hSampleWnd = view;
-    RECT r;
-    GetClientRect(view, &r);
-    ed.viewWidth = int16_t(r.right + 1);
-    ed.viewHeight = int16_t(r.bottom + 1);
-    const int width = r.right, height = r.bottom;
-    auto pixels = [&] {
-        std::vector<uint32_t> p;
-        for (int y = 0; y < height; y++)
-            for (int x = 0; x < width; x++) p.push_back(ViewPixel(view, x, y));
-        return p;
-    };
+    if (!UsePanelView()) GTEST_SKIP() << "the view is not built";
     Record([](HWND d) { Click(d, IDOK); });
     ASSERT_TRUE(ed.isRecording);
-    const std::vector<uint32_t> empty = pixels();  // no tick yet: no line
-    // The columns that differ from the empty view.
-    auto lines = [&] {
-        std::vector<uint32_t> now = pixels();
-        std::set<int> columns;
-        for (int y = 0; y < height; y++)
-            for (int x = 0; x < width; x++)
-                if (now[size_t(y * width + x)] != empty[size_t(y * width + x)]) columns.insert(x);
-        return columns;
-    };
+    baseline = Pixels();  // the empty view, no tick yet: no line
     RefreshView();
-    EXPECT_EQ(pixels(), empty);
+    EXPECT_EQ(Pixels(), baseline);
     uint32_t at = 0;
     for (uint32_t frames : {20000u, 15000u, 30000u}) {
         SCOPED_TRACE(frames);
@@ -238,15 +216,15 @@ TEST_F(Recording, ARepaintKeepsExactlyOneCursorLine) {
         at += frames;
         Tick();
         const std::set<int> one = {int(at / ed.framesPerPixel)};
-        EXPECT_EQ(lines(), one);
+        EXPECT_EQ(InvertedColumns(), one);
         // A click in the view and an uncovered window both repaint it.
-        SendMessage(view, WM_LBUTTONDOWN, 0, MAKELPARAM(WORD(100), 0));
-        SendMessage(view, WM_LBUTTONUP, 0, MAKELPARAM(WORD(100), 0));
+        SendMessage(ed.hSampleWnd, WM_LBUTTONDOWN, 0, MAKELPARAM(WORD(100), 0));
+        SendMessage(ed.hSampleWnd, WM_LBUTTONUP, 0, MAKELPARAM(WORD(100), 0));
         PumpMessages();
         RefreshView();
-        EXPECT_EQ(lines(), one);
+        EXPECT_EQ(InvertedColumns(), one);
         Tick();  // no move: nothing drawn
-        EXPECT_EQ(lines(), one);
+        EXPECT_EQ(InvertedColumns(), one);
     }
     Menu(CM_STOP);
     PumpMessages();
