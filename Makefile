@@ -77,9 +77,11 @@ test-tsan: deps deps-test $(TSAN)/build.ninja
 	  QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR=$(CURDIR)/$(TSAN)/xdg-runtime \
 	  ./kelvari_tests --gtest_filter='Audio*:Playback*:Recording*'
 
-# The WAV and VOC readers under libFuzzer, AddressSanitizer and
+# The WAV and VOC readers, and a file put through a tail of commands, saved
+# and reopened, under libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer (clang), about a minute each, starting from the
-# seeds in fuzz/corpus/; what a run finds stays in build-fuzz/.
+# seeds in fuzz/corpus/; what a run finds stays in build-fuzz/. `make test`
+# replays the same seeds without fuzzing.
 FUZZ         ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
@@ -87,7 +89,7 @@ fuzz:
 	@scripts/install-deps fuzz
 	cmake -S fuzz -B $(FUZZ) $(CMAKE_GEN) -DCMAKE_CXX_COMPILER=clang++
 	cmake --build $(FUZZ) -j $(JOBS)
-	@for t in wav voc; do \
+	@for t in wav voc commands; do \
 	  mkdir -p $(FUZZ)/corpus-$$t; \
 	  echo "== fuzz_$$t, $(FUZZ_SECONDS) s"; \
 	  QT_QPA_PLATFORM=offscreen LSAN_OPTIONS=suppressions=$(CURDIR)/fuzz/lsan.supp \

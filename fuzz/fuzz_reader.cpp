@@ -1,6 +1,5 @@
 // Writes each input into an in-memory file and reads it with ReadSampleFile,
 // with the responders on, then checks what a successful read promises.
-#include "shell/program.h"
 #include "fuzz_reader.h"
 
 #include <sys/mman.h>
@@ -11,10 +10,11 @@
 #include <string>
 
 #include "audio/device_caps.h"
-#include "platform/wave/wave_test.h"
 #include "files/file_commands.h"
 #include "memory/sample_memory.h"
+#include "platform/wave/wave_test.h"
 #include "platform/win/winapi_test.h"
+#include "shell/program.h"
 
 namespace {
 int fileFd = -1;
@@ -25,7 +25,7 @@ void Require(bool condition) {
 }
 }  // namespace
 
-void FuzzInit() {
+void FuzzStart() {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static int argc = 1;
     static char name[] = "fuzz";
@@ -34,6 +34,10 @@ void FuzzInit() {
     SetTestMode(true);
     SetScriptedDevice(true);
     SetScriptedCaps(0xFFF, 0xFFF);
+}
+
+void FuzzInit() {
+    FuzzStart();
     fileFd = memfd_create("fuzz-input", MFD_CLOEXEC);
     Require(fileFd >= 0);
     filePath = "/proc/self/fd/" + std::to_string(fileFd);

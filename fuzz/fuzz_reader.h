@@ -7,5 +7,8 @@
 
 #include "core/editor_state.h"
 
+// Starts the platform as the editor starts it, with the responders and the
+// scripted sound device on.
+void FuzzStart();
 void FuzzInit();
 void FuzzReadAs(FileType kind, const uint8_t* data, size_t size);

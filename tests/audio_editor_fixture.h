@@ -15,6 +15,17 @@
 #include "resources/resource.h"
 #include "sample_fixture.h"
 
+// The view's pixels can be checked only once the layer draws; until then the
+// pixel checks are skipped and the state checks still run.
+inline bool GdiDraws(HWND hwnd) {
+    HDC dc = GetDC(hwnd);
+    SetPixel(dc, 5, 5, RGB(1, 2, 3));
+    bool drawn = ViewPixel(hwnd, 5, 5) == 0x010203u;
+    SetPixel(dc, 5, 5, RGB(0, 0, 0));
+    ReleaseDC(hwnd, dc);
+    return drawn;
+}
+
 class AudioEditorTest : public EditorTest {
   protected:
     static constexpr int16_t kViewW = 370, kViewH = 143;
@@ -52,6 +63,19 @@ class AudioEditorTest : public EditorTest {
         for (size_t i = 0; i < data.size(); i++) data[i] = uint8_t((i * 7) % 120);
         LoadSampleBytes(data, channels, bits, rate);
         ShowRange(0, frames - 1);
+    }
+
+    // The editor's own view in the panel takes the place of the fixture's,
+    // so that its paint draws; false when the layer does not draw it.
+    bool UsePanelView() {
+        HWND view = GetDlgItem(ed.hPanel, ID_VIEW);
+        if (!view || !GdiDraws(view)) return false;
+        ed.hSampleWnd = view;
+        RECT r;
+        GetClientRect(view, &r);
+        ed.viewWidth = int16_t(r.right + 1);
+        ed.viewHeight = int16_t(r.bottom + 1);
+        return true;
     }
 
     // What the view shows, as its paint leaves the geometry.
@@ -115,15 +139,4 @@ inline std::string ErrorText(MMRESULT r) {
     char text[200];
     waveOutGetErrorText(r, text, sizeof text);
     return text;
-}
-
-// The view's pixels can be checked only once the layer draws; until then the
-// pixel checks are skipped and the state checks still run.
-inline bool GdiDraws(HWND hwnd) {
-    HDC dc = GetDC(hwnd);
-    SetPixel(dc, 5, 5, RGB(1, 2, 3));
-    bool drawn = ViewPixel(hwnd, 5, 5) == 0x010203u;
-    SetPixel(dc, 5, 5, RGB(0, 0, 0));
-    ReleaseDC(hwnd, dc);
-    return drawn;
 }

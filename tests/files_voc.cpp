@@ -306,4 +306,58 @@ TEST_F(FilesVoc, DataBeyondOneBlockAreSplit) {
     }
 }
 
+// One block holds up to 0xFFFFFD data bytes (its length field 0xFFFFFF);
+// one byte more starts a second block. Plain mono data; only the file's
+// first block header and its length are read back here, the data through
+// Open.
+TEST_F(FilesVoc, TheLargestSingleBlockIsOneBlock) {
+    const struct {
+        uint32_t size;
+        uint32_t blocks;
+        uint32_t firstLength;
+    } cases[] = {{0xFFFFFD, 1, 0xFFFFFF}, {0xFFFFFE, 2, 0xFFFFFE}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        Bytes data = Pattern(c.size, 5);
+        LoadSampleBytes(data, 1, 8, 11025);
+        std::string path = PathOf("edge.voc");
+        SaveAs(path);
+        ASSERT_EQ(std::filesystem::file_size(path), 32 + c.size + 6 * (c.blocks - 1) + 1);
+        uint8_t head[32] = {};
+        std::ifstream(path, std::ios::binary).read(reinterpret_cast<char*>(head), sizeof head);
+        EXPECT_EQ(head[26], 1);
+        EXPECT_EQ(uint32_t(head[27] | head[28] << 8 | head[29] << 16), c.firstLength);
+        Open(path);
+        ASSERT_TRUE(ed.haveSample);
+        EXPECT_EQ(ed.dataBytes, c.size);
+        EXPECT_TRUE(SampleBytes() == data);
+        EXPECT_TRUE(Messages().empty());
+    }
+}
+
+// The mode byte holds the channel count less one: a sample of more than 256
+// channels is refused as VOC, with nothing written, and saves as WAV.
+TEST_F(FilesVoc, MoreThan256ChannelsAreRefused) {
+    for (uint16_t channels : {256, 257, 512}) {
+        SCOPED_TRACE(channels);
+        Bytes data = Pattern(channels * 3, 2);
+        LoadSampleBytes(data, channels, 8, 11025);
+        std::string path = PathOf("wide.voc");
+        std::remove(path.c_str());
+        ed.isModified = 1;
+        if (channels == 256) {
+            SaveAndReopen("wide.voc");
+            EXPECT_EQ(ed.channels, 256);
+            EXPECT_TRUE(SampleBytes() == data);
+            EXPECT_TRUE(Messages().empty());
+            continue;
+        }
+        SaveAs(path);
+        EXPECT_EQ(Messages(), std::vector<std::string>{msg::kVocChannels});
+        EXPECT_FALSE(std::filesystem::exists(path));
+        EXPECT_TRUE(ed.isModified);
+        EXPECT_EQ(ed.channels, channels);
+    }
+}
+
 }  // namespace

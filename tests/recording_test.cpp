@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
+#include <vector>
 
 #include "audio_editor_fixture.h"
 #include "core/messages.h"
+#include "view/view.h"
 
 namespace {
 class Recording : public AudioEditorTest {
@@ -194,6 +197,38 @@ TEST_F(Recording, AFullRecordingBecomesAnUntitledModifiedSample) {
     EXPECT_EQ(ed.fileRate, 11025u);
     EXPECT_TRUE(ed.isUntitled && ed.isModified && ed.haveSample);
     EXPECT_FALSE(ed.haveMarker);
+}
+
+// On the editor's own view: a repaint while recording (a click in the view,
+// an uncovered window) shows the cursor line of the last tick, so the next
+// tick moves that one line and no second line stays behind.
+TEST_F(Recording, ARepaintKeepsExactlyOneCursorLine) {
+    if (!UsePanelView()) GTEST_SKIP() << "the view is not built";
+    Record([](HWND d) { Click(d, IDOK); });
+    ASSERT_TRUE(ed.isRecording);
+    baseline = Pixels();  // the empty view, no tick yet: no line
+    RefreshView();
+    EXPECT_EQ(Pixels(), baseline);
+    uint32_t at = 0;
+    for (uint32_t frames : {20000u, 15000u, 30000u}) {
+        SCOPED_TRACE(frames);
+        ScriptedAdvance(frames);
+        at += frames;
+        Tick();
+        const std::set<int> one = {int(at / ed.framesPerPixel)};
+        EXPECT_EQ(InvertedColumns(), one);
+        // A click in the view and an uncovered window both repaint it.
+        SendMessage(ed.hSampleWnd, WM_LBUTTONDOWN, 0, MAKELPARAM(WORD(100), 0));
+        SendMessage(ed.hSampleWnd, WM_LBUTTONUP, 0, MAKELPARAM(WORD(100), 0));
+        PumpMessages();
+        RefreshView();
+        EXPECT_EQ(InvertedColumns(), one);
+        Tick();  // no move: nothing drawn
+        EXPECT_EQ(InvertedColumns(), one);
+    }
+    Menu(CM_STOP);
+    PumpMessages();
+    EXPECT_FALSE(ed.isRecording);
 }
 
 TEST_F(Recording, StoppingEarlyKeepsWhatWasRecordedAndShrinksTheBlock) {

@@ -150,6 +150,7 @@ TEST_F(ViewPaint, NoSampleOrRecordingLeavesTheViewBlack) {
     EXPECT_EQ(Snapshot(), black);
     LoadSample(1, 8, {0, 255, 0, 255});
     ed.isRecording = 1;
+    ed.cursorX = 9999;  // as a recording starts: no cursor line drawn yet
     RefreshView();
     EXPECT_EQ(Snapshot(), black);
 }

@@ -74,7 +74,7 @@ TEST_F(ViewStatus, TextsFollowTheSampleAndItsFormat) {
     EXPECT_EQ(MenuText(CM_BITS), "&8 bits to 16 bits");
 }
 
-TEST_F(ViewStatus, SizeSecondsNeverTruncateTheByteRate) {
+TEST_F(ViewStatus, SizeShowsTheWholeUnsignedCountAndSecondsNeverTruncateTheByteRate) {
     ed.haveSample = 1;
     ed.channels = 2;
     ed.bitsPerSample = 16;
@@ -83,6 +83,19 @@ TEST_F(ViewStatus, SizeSecondsNeverTruncateTheByteRate) {
     ed.sampleRate = 0x40000000u;  // rate times frame size is 2^32
     UpdateStatus();
     EXPECT_EQ(Field(ID_SIZE), " Size : 1610612736 bytes, 0.4 seconds");
+    // Counts of 2 GiB and more, up to the largest a sample can have.
+    const struct {
+        uint32_t bytes;
+        const char* text;
+    } sizes[] = {{0x7FFFFFFFu, " Size : 2147483647 bytes, 0.5 seconds"},
+                 {0x80000000u, " Size : 2147483648 bytes, 0.5 seconds"},
+                 {0xC0000000u, " Size : 3221225472 bytes, 0.8 seconds"},
+                 {0xFFFFFFFFu, " Size : 4294967295 bytes, 1.0 seconds"}};
+    for (const auto& c : sizes) {
+        ed.dataBytes = c.bytes;
+        UpdateStatus();
+        EXPECT_EQ(Field(ID_SIZE), c.text);
+    }
     ed.sampleRate = 0;  // a header without a rate: no length in time
     ed.dataBytes = 1000;
     UpdateStatus();

@@ -32,4 +32,5 @@ constexpr const char* kWriteFile = "Error writing file ! Nothing was saved";
 constexpr const char* kFolderRefused =
     "This folder does not allow saving: no new file can be made in it ! Nothing was saved";
 constexpr const char* kVocEightBit = "VOC files hold 8-bit samples only ! Convert the sample to 8 bits first";
+constexpr const char* kVocChannels = "VOC files hold at most 256 channels ! Save the sample as WAV";
 }  // namespace msg

@@ -67,6 +67,20 @@ bool KindFromName(const std::string& title, bool forSave, FileType* kind) {
     return false;
 }
 
+// A VOC file holds 8-bit data of at most 256 channels (its mode byte is the
+// channel count less one); false, after the message, for any other layout.
+bool VocHolds() {
+    if (ed.bitsPerSample != 8) {
+        ShowError(msg::kVocEightBit);
+        return false;
+    }
+    if (ed.channels > 256) {
+        ShowError(msg::kVocChannels);
+        return false;
+    }
+    return true;
+}
+
 void ShowCursor(int id) {
     SetCursor(LoadCursor(0, id));
 }
@@ -237,11 +251,8 @@ void SaveSampleAs() {
     ed.fileFilterIndex = ofn.nFilterIndex;
     FileType kind;
     if (!KindFromName(ofn.fileTitle, true, &kind)) return;
-    // VOC holds 8-bit data only; refusing here keeps the document's own name.
-    if (IsVoc(kind) && ed.bitsPerSample != 8) {
-        ShowError(msg::kVocEightBit);
-        return;
-    }
+    // Refusing a layout VOC cannot hold here keeps the document's own name.
+    if (IsVoc(kind) && !VocHolds()) return;
     ed.filePath = ofn.file;
     ed.fileTitle = ofn.fileTitle;
     ed.fileType = kind;
@@ -275,11 +286,9 @@ void DeriveFormat() {
 }
 
 bool WriteSampleFile() {
-    // A VOC header declares 8-bit data; 16-bit data under it would be noise.
-    if (IsVoc(ed.fileType) && ed.bitsPerSample != 8) {
-        ShowError(msg::kVocEightBit);
-        return false;
-    }
+    // A VOC header declares 8-bit data and a channel count in one byte: other
+    // layouts under it would read back as noise or with other frames.
+    if (IsVoc(ed.fileType) && !VocHolds()) return false;
     ShowCursor(IDC_WAIT);
     if (ed.fileType == Wav)
         BuildWavHeader();
@@ -295,7 +304,7 @@ bool WriteSampleFile() {
         pieces.push_back({data, ed.dataBytes});
     } else {
         // Data longer than one block can hold go on in further blocks.
-        uint32_t first = ed.dataBytes < kVocMaxBlockData ? ed.dataBytes : kVocMaxBlockData;
+        uint32_t first = VocFirstBlockData(ed.dataBytes);
         pieces.push_back({data, first});
         blockHeaders.reserve((ed.dataBytes - first) / kVocMaxBlockData + 1);
         for (uint32_t at = first; at < ed.dataBytes;) {

@@ -96,7 +96,7 @@ void BuildVocHeader() {
     // A block length has 24 bits: longer data go on in further blocks of the
     // same layout, which the writer adds after the first block's data.
     sound[0] = kSoundBlockType;
-    PutLe24(sound + 1, (ed.dataBytes < kVocMaxBlockData ? ed.dataBytes : kVocMaxBlockData) + 2);
+    PutLe24(sound + 1, VocFirstBlockData(ed.dataBytes) + 2);
     sound[4] = ByteTimeConstant(ed.sampleRate);
     sound[5] = 0;
 }

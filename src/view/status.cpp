@@ -13,7 +13,8 @@
 
 namespace {
 
-// Formats one status text; the numbers are printed as 32-bit signed values.
+// Formats one status text; positions and rates are printed as 32-bit signed
+// values, the byte count as unsigned.
 template <class... Args>
 std::string Format(const char* format, Args... args) {
     char text[128];
@@ -148,8 +149,10 @@ void UpdateStatus() {
         SetField(ID_ZOOMRATIO, "1 : 1");
     } else {
         SetWindowText(ed.hMainWnd, "Kelvari - " + ed.fileTitle);
+        // The byte count is unsigned: a sample of 2 GiB or more shows its
+        // true size.
         SetField(ID_SIZE,
-                 Format(" Size : %ld bytes, %3.1f seconds", Signed32(ed.dataBytes), SampleSeconds()));
+                 Format(" Size : %lu bytes, %3.1f seconds", (unsigned long)ed.dataBytes, SampleSeconds()));
         if (ed.channels == 1) {
             SetCommandText(CM_CHANNELS, "Mono to Stereo", "Mono &to Stereo");
             SetField(ID_TYPE, Format(" Type : Mono, %d bits", int(ed.bitsPerSample)));

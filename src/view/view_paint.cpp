@@ -113,6 +113,15 @@ void PaintView(HWND hwnd) {
     if (!ed.haveSample || ed.isRecording || ed.viewWidth <= 0 || ed.channels == 0 || ed.centerValue == 0) {
         SelectObject(dc, ed.brushEmpty);
         Rectangle(dc, 0, 0, int16_t(ed.viewWidth - 1), int16_t(ed.viewHeight - 1));
+        // While recording, the cursor line of the last tick is drawn again:
+        // the next tick inverts that column to take the line away.
+        if (ed.isRecording && ed.viewStart <= ed.lastPlayFrame && ed.lastPlayFrame <= ed.viewEnd) {
+            SetROP2(dc, R2_NOT);
+            SelectObject(dc, ed.penCursor);
+            MoveTo(dc, ed.cursorX, 1);
+            LineTo(dc, ed.cursorX, int16_t(ed.viewHeight - 1));
+            SetROP2(dc, R2_COPYPEN);
+        }
         EndPaint(hwnd, &ps);
         return;
     }
