@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Two commands for people: `make run` and `make test`. What each needs is
 # installed by scripts/install-deps first (with apt; see the README).
 JOBS    ?= $(shell nproc)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Playback start and stop as the user meets them, and the play cursor, on
 // SDL's disk driver (SDL_AUDIODRIVER=disk unless another driver is named in
 // the environment). Start: from the editor's Play command to the first

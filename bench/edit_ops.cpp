@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every edit on a 256 MiB stereo 16-bit sample and on a 64 MiB mono 8-bit
 // one (selection = the whole sample), each set against the bare loop of the
 // same bytes and the same work written plainly in this file and compiled at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole processes, as a user meets them: tools/kelvari-driver starting the
 // editor, opening a 256 MiB stereo 16-bit WAV file, doing one operation on
 // the whole sample and saving it to a new file (with its flush, as shipped),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Open and Save of a 256 MiB stereo 16-bit WAV file through the editor's
 // reader and writer, as shipped: Open into a block of its own against read()
 // of the file into a fresh buffer; Save over an existing file (temporary

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Paired, alternated timings and the rows the benchmarks print: what a row
 // compares, the minimum and median of each side, their ratios (subject over
 // reference, lower is faster) and the goal the ratio must meet.

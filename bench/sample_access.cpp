@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Value accessors against memcpy: GetSample/PutSample passes over a 256 MiB
 // block in each layout, beside a plain memcpy of the same bytes, in one run.
 // Also shows that growing a 1 GiB block to 2 GiB keeps its address.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a program as a fresh process and times it: the wall time from just
 // before the spawn to the child's exit, and what it printed.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up to the first completed paint: the editor as its program starts it
 // (platform, main window, panel, shown), from the spawn of a fresh process to
 // the moment its whole window is painted and nothing is left to paint,

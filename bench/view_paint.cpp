@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A paint reads one value per column and channel, so it should cost the same
 // for a short and a long sample. Times many paints of a 1-second and of a
 // 1-hour sample (16-bit stereo, 22050 Hz) in paired, alternated rounds and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes all of a buffer with write(), as the reference programs do.
 #pragma once
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installation of the desktop integration files, the Debian package and the
 # checks of both. Included from the top-level CMakeLists.txt, which installs
 # the kelvari executable itself.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A file followed by a command tail: the file is opened as File, Open opens
 // a chosen file (the name's extension picks the reader, the view paints, the
 // status texts follow), the tail drives the editor through its menu, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes each input into an in-memory file and reads it with ReadSampleFile,
 // with the responders on, then checks what a successful read promises.
 #include "fuzz_reader.h"

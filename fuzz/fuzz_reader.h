@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shared body of the fuzz targets: arbitrary bytes become a file that
 // the editor's reader opens as the given kind.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Arbitrary bytes opened as a VOC file.
 #include "fuzz_reader.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a fuzz target's entry point once on every file named, or on every
 // file of every folder named, without fuzzing: the test suite replays the
 // seed corpora this way, so an input that once failed fails the suite again.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Menu 500 and dialogs 1000, 2000 and 3000.
 #include "resources/resource.h"
 #include "resources/templates.h"

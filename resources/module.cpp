@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The table of the program's module that the windowing layer reads.
 #include "resources/templates.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Resource and command numbers shared by the code and the resources.
 #pragma once
 

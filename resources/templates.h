@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's resources: menu 500, dialogs 1000/2000/3000, the bitmaps and
 // the icon, in the formats the windowing layer reads (platform/win/module.h).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a screen reader finds in the panel: every control with its name and
 // role, the bitmap buttons named for their commands, the status texts as
 // labels, and the view with its selection and position as its description.

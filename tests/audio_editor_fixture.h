@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The editor started as for a person, with a loaded sample made by hand, a
 // view window of our own whose pixels show the play cursor, and the
 // scripted sound device.

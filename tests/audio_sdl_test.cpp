@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The waveform-audio service on SDL itself: with the disk driver the bytes
 // played and recorded are checked exactly; with the dummy driver, the
 // timing of the completion, and what a device that cannot start reports.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The waveform-audio service's calls on the scripted device: handles,
 // headers, positions through loops, recording, failures and error texts.
 #include <gtest/gtest.h>

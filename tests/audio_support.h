@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers shared by the audio tests: a window to receive the service's
 // notices, waiting for a notice, PCM formats, and SDL's disk driver.
 #pragma once

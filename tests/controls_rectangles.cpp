@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every control's widget lies inside its template rectangle; the bitmap
 // buttons, the logo and the icon fill theirs exactly and show their pictures
 // unscaled: at the screen's device-pixel ratio 1 the picture drawn at the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Copy, Cut, the three pastes and Trim: frames, lengths, view, selection
 // and marker after each, the clipboard across formats, and the failures.
 #include <string>

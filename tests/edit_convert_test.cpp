@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Swap Channels, Mono/Stereo, 8/16 bits and Halve Sample Rate: values,
 // formats, round trips, rates, and the in-place walks on every length.
 #include <random>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reverse, Mute and the fades: the values they leave, the block they work
 // on, and the exactness of the fade's rounding for any block length.
 #include <algorithm>

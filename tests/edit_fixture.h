@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small fixture for the edit tests: a sample put straight into the sample
 // block as a file load leaves it, and helpers to read it back.
 #pragma once

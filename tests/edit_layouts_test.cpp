@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every command that changes the data, over a grid of layouts (1, 2, 3, 4
 // and 7 channels of 8, 16, 24 and 32 bits, an odd frame count and a data
 // size that ends on a page boundary), on a block and on the whole sample,

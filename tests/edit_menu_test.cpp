@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The edits as a user reaches them: menu items and panel buttons of the
 // running editor.
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A plain model of the sample and the clipboard for the edit tests: frames as
 // vectors of whole sample values, the operations written the plain way, frame
 // by frame, and the stored bytes built from the values. It covers every

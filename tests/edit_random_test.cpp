@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A long seeded run of edits, selections, markers, scrolling and loads over
 // every layout (1, 2, 3, 4 or 7 channels of 8, 16, 24 or 32 bits), after each
 // of which the editor's state keeps its invariants and the sample and

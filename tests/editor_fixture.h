@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A test's hands on the editor: it starts as the entry point starts it, with
 // the responders and the scripted device, and a test chooses menu items,
 // clicks panel controls, answers boxes and lets the queue run.

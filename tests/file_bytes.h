@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // WAV and VOC files built byte by byte for the tests, and deterministic data.
 #pragma once
 

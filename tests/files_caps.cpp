@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Device capabilities: the highest rate per format kind from the devices'
 // format flags, and whether the current sample can be played.
 #include "files_fixture.h"

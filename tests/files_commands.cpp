@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Open, Reopen, Save and Save As with the file dialogs answered by the
 // responders, the unsaved-changes question, and the failures of reading and
 // writing on real files.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The common file dialogs: the scripted answers that tests give, and the real
 // QFileDialog with the settings the call sites ask for.
 #include "files_fixture.h"

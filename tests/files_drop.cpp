@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files dropped from a file manager onto the main window, through Qt's own
 // drag-and-drop events: one file opens exactly as File, Open does once that
 // file is chosen (same question, same messages, same state), and any other

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file commands as a person reaches them in the running editor: menu
 // items and panel buttons, dialogs owned by the control panel, and the
 // question when the window is closed with unsaved changes.

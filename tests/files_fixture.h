@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A fixture for the file tests: a fresh editor state, the responders and the
 // scripted device on, and a private temporary folder for real files.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files the editor writes, read by two other programs (sox and libsndfile's
 // sndfile-info), and VOC files that sox writes, read by the editor. The tests
 // run when the tools are installed and are skipped otherwise.

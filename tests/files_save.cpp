@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The replacing save on real files: what a crash at each step leaves behind
 // and what the next save removes, a failure at each step, a folder that
 // allows no new file, and saves through symbolic links.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two VOC layouts through the real reader and writer: the header
 // numbers, the rate round trips, files of several blocks and every refusal.
 #include "files_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 44-byte WAV layout through the real reader and writer: what is
 // accepted, what is refused with which message, and what a save writes.
 #include "files/wav_format.h"

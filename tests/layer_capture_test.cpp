@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mouse capture: which window is told that it lost the capture, when, and
 // with which successor, as message sequences.
 #include <functional>

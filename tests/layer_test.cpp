@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The windowing layer's core: message boxes, the queue across threads and
 // modal loops, timers, menus and handles.
 #include <atomic>

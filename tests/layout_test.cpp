@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every text whole inside its control, at its longest: the panel's status
 // fields and buttons over the whole range of sizes, lengths, positions, zoom
 // ratios and rates, the About box and the Record dialog; and no control over

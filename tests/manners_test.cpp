@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The platform's manners: a menu item shows a mark only when checked, and
 // the control that has the keyboard focus shows it from start-up on.
 #include <gtest/gtest.h>

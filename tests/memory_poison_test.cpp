@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // In the sanitizer build the bytes of a block's last page past the size the
 // editor asked for are poisoned: an overrun of one byte past the sample's or
 // the clipboard's data is reported, and growing the block makes the bytes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sample and clipboard blocks and the value accessors.
 #include <unistd.h>
 

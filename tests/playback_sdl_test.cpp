@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Playback and recording through the editor's commands on SDL itself. The
 // disk driver shows byte for byte what reached the device and what came
 // from it; the dummy driver runs stop, paste and close against a live

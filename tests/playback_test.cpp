@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Playback through the editor's commands on the scripted device: the state
 // machine (play, replay, pause, stop, loop), the play cursor in the view,
 // and the ends that the commands leave open.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Recording through the editor's Record command on the scripted device: the
 // Record dialog's checks and settings, a full and a stopped recording, and
 // failures that must leave the document as it was.

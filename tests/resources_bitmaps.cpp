@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The button faces, the logo and the icons as the windowing layer finds them:
 // at the pixel size of their controls and at twice that size.
 #include <gtest/gtest.h>

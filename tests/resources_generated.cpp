@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What tools/gen-resources writes is what its drawing code draws: the
 // committed resources/bitmaps.cpp, the pictures the layer finds and the
 // desktop icons, decoded from their PNG files, pixel for pixel.

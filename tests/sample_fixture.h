@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one way every test family puts a sample into the editor from bytes:
 // the format's fields, the bytes in the sample block, the whole sample shown,
 // no block selected, no marker, nothing modified, as a file load leaves it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's start: the window painted first, the sound devices probed
 // after, and nothing but painting and focus handled before the probe.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application shell as a person meets it: the window, the panel's
 // controls and their places, the keyboard, the About box, the menus and the
 // command routing.

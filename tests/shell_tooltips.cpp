@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Picture buttons tell what they do when the pointer rests on them: their
 // caption, or the name of their command in the main menu.
 #include <map>

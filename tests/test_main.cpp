@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every test runs with the windowing layer's responders and the scripted
 // sound device: no box waits for a person and no sound card is needed.
 #include <gtest/gtest.h>

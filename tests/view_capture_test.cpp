@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The view's drags under the platform's capture rule, in the running editor:
 // the view is told whenever it loses the capture, also when it lets go of it
 // itself, so a release of one button must not end the other button's drag,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A waveform view on its own: a parent window of a plain class with a view
 // of class "SampleClass" (370 x 143, as the panel makes it), the editor's
 // pens and brushes, and a sample put in place through the sample memory.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Selecting with the left button and placing the marker with the right one:
 // frames chosen, the inverted feedback while dragging, the capture (its
 // loss is in view_capture_test.cpp).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The waveform view's paint: zoom geometry, lanes, the four drawing modes,
 // the selection band, the end-of-data line, the marker and the play cursor,
 // checked on the pixels of the view's backing image.

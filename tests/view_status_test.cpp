@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The status texts, the title, the texts of commands 126 and 128, and the
 // view and rate scroll bars.
 #include "editor_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The view as a user meets it: real mouse input on the panel's view widget
 // selects a block and sets the marker, and the widget shows the pixels the
 // paint drew.

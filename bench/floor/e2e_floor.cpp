@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The floor of a whole-process edit: starts, reads a 16-bit stereo WAV file
 // into fresh memory, does the bare loop of one operation, writes the result
 // to a new file and flushes it. The end-to-end benchmark sets the editor's

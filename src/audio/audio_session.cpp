@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What playback and recording share: the position timer, the wave format,
 // the buffer header and the error box.
 #include "audio/audio_session.h"

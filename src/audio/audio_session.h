@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What playback and recording share: the position timer and the play cursor
 // it moves, the wave format, the one buffer header and the error box.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the first output and input devices support, reduced to the highest
 // rate per format kind, and whether the current sample can be played.
 #include "audio/device_caps.h"

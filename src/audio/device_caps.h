@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the sound devices support, and whether the current sample can play.
 #pragma once
 

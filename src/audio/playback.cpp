@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Playback of the whole sample or the selected block in one buffer, once or
 // in a loop, with the inverted play cursor that the position timer moves.
 #include "audio/playback.h"

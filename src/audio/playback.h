@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Playback of the whole sample or the selected block, with the play cursor.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Recording a new sample into the sample block, and the Record dialog that
 // asks for its rate, channels, width and length.
 #include "audio/recording.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Recording a new sample from the sound input, and the Record dialog.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Command numbers from the menu bar and the panel, each to its operation.
 #include "core/dispatch.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Routing of command numbers from the menu and the panel to operations.
 #pragma once
 

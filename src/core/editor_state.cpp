@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/editor_state.h"
 
 EditorState ed;

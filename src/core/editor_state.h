@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one record of everything the editor knows: the document and its file,
 // the sample format, the memory blocks, the view, the selection and marker,
 // playback and recording, the devices, and the editor's own windows. There is

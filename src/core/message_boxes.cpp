@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The editor's two message boxes, owned by the window with the focus.
 #include "core/message_boxes.h"
 

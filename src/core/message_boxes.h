@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The editor's two message boxes: errors and warnings, and its one question.
 #pragma once
 

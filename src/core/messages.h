@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every text the editor shows in a message box, in one place.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Copy, Cut, Paste (insert, overwrite, mix at the marker) and Trim. Frames
 // move as whole blocks of bytes; only Mix works on single values.
 #include <algorithm>

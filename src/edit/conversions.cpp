@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Swap Channels, Mono to Stereo and back, 8 to 16 bits and back, and Halve
 // Sample Rate, each over the whole sample and in place: a conversion that
 // doubles the data grows the block first and walks from the end down, one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The hourglass while an edit works and the arrow afterwards.
 #pragma once
 

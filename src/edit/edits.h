@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Operations that change the sample: clipboard edits, effects, conversions.
 #pragma once
 

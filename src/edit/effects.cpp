@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reverse, Mute, Fade In and Fade Out of the selected block, in place.
 #include "audio/playback.h"
 #include "core/editor_state.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The inner loops of the edits. Each loop reads and writes through pointers
 // that the compiler may assume do not overlap, so that it becomes vector
 // code; an in-place walk is cut into pieces whose source and destination are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The inner loops of the edits, over raw PCM arrays (frames interleaved, of
 // any channel count; 8-bit unsigned samples or signed little-endian samples
 // of 2 or more bytes). Each gives exactly the result of the value-by-value

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // AVX2 versions of the fade and of the byte reversal. Only these functions
 // are compiled for AVX2; the rest of the editor runs on any x86-64.
 #include "edit/sample_loops_avx2.h"

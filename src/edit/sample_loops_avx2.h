@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two loops that plain SSE2 code leaves short of memory speed, written
 // for processors with AVX2 and chosen at run time. Each returns how much it
 // did; the portable loops finish the rest.

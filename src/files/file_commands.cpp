@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Open, Reopen, Save and Save As, the reader and the writer they share, and
 // the question about unsaved changes.
 #include "files/file_commands.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Open, Reopen, Save and Save As, the reader and writer they share, and the
 // unsaved-changes question.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole reads and writes over read(2) and write(2), and the replacing save.
 #include "files/file_io.h"
 

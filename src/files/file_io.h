@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole reads and writes of the sample files: loops over partial transfers
 // (one call moves at most about 2 GiB), and a save that replaces the target
 // only once every byte has reached a new file beside it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Little-endian fields of the file headers, read and written byte by byte.
 #pragma once
 

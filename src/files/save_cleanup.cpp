@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hidden names of a save's files, finding what earlier saves left behind, and
 // the thread that removes them.
 #include "files/save_cleanup.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The files a save leaves beside its target for a while: the replaced file's
 // hidden second name, and the new file's name before it is renamed. Their
 // removal frees blocks, which can take long, so it runs on a thread of its

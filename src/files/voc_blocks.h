@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sound data too long for one VOC block: the writer splits them into blocks
 // of the layout in `headerBuffer`, each with the header the reader joins.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two VOC layouts the editor uses: a plain sound block (type 1) or an
 // extended block (type 8) followed by a sound block, after the 26-byte file
 // header. Further sound blocks of the same layout are joined in place.

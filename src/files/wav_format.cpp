@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The canonical 44-byte WAV header: RIFF chunk, 16-byte "fmt " chunk and the
 // "data" chunk header, each field at its fixed place.
 #include "files/wav_format.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sample and clipboard blocks: allocation, resizing, locking, release.
 #include "memory/sample_memory.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sample and clipboard blocks and the accessors of single sample values.
 // Values are on one unsigned 16-bit scale whose silence is `centerValue`:
 // 8-bit data as stored, 16-bit data with the sign bit inverted.

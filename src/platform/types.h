@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The platform's base types, shared by the windowing and the waveform-audio
 // services: integers of the platform's widths, handles and the word macros.
 #pragma once

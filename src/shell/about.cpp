@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The About box: closes only through OK or Enter.
 #include "resources/resource.h"
 #include "shell/shell.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dialog-procedure pattern shared by the panel, the About box and the
 // Record dialog: each procedure hands the message to its own handler, whose
 // default is the standard dialog processing, run exactly once.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The kelvari program: the editor on the real windowing and sound services.
 #include <cstdio>
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hands the platform what it reads from the program: the resource table and
 // the queue the sound service posts its completions to.
 #include "shell/program.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The entry point, the main window, the panel and the About box.
 #pragma once
 

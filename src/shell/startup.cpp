@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The entry point, the main window and the control panel that covers it.
 #include "audio/device_caps.h"
 #include "audio/playback.h"

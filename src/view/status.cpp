@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The status texts of the control panel, the main window's title, the texts
 // of the two conversion commands that follow the format, and the view and
 // rate scroll bars.

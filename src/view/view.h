@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The waveform view: painting, zoom, the mouse, the status texts and the
 // scroll bars.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Geometry shared by the view's paint, its mouse handlers and the status
 // texts: how columns and frames map onto each other after the last paint.
 #pragma once

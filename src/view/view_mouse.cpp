@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Selecting a block with the left button and placing the marker with the
 // right one. While a button is held the feedback is drawn by inverting
 // pixels, so figures can overlap and be taken away again in any order.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The waveform view window: its class, its window procedure and its paint.
 // Every paint recomputes the zoom geometry from the editor state and reads
 // one sample value per column and channel, so its cost does not depend on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What is shown in the view: repainting, the whole sample, the selection
 // reset and the two zoom commands.
 #include "core/editor_state.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 # Finds a window's picture (PNG) inside a picture of the whole screen (PNG),
 # pixel for pixel, and says where; status 1 when it is not there.
 #   find-picture.py WINDOW.png SCREEN.png

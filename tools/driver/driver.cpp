@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the real editor headless from a script: one command a line, `#`
 // comments. Configuration lines come first; then actions, each followed by
 // the handling of every queued message, and output commands.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Draws the editor's pictures (pictures.h) and writes them out:
 //   resources/bitmaps.cpp     the button faces, the logo and the icons as
 //                             palette-indexed, run-length coded rows

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The editor's pictures as the resource generator draws them, pixel by pixel
 // in the 16 palette colours: every button's normal, pressed and focused face
 // and every picture and icon control of the dialog templates at the exact

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Capability queries. SDL converts every one of the twelve standard formats,
 // so a device that SDL offers supports all of them; no device, none.
 #include <SDL.h>

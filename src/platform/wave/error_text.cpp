@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The texts of the service's error codes, for both directions.
 #include <cstdio>
 #include <cstring>

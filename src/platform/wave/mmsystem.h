@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The waveform-audio service: output and input of one buffer at a time, with
 // completion messages posted to a window. The names and meanings are those of
 // the platform; the implementation sits on SDL2 (the product) or a scripted

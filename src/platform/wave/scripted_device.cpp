@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scripted device: a stand-in for the sound card whose position and
 // completion a test moves by hand. It keeps one output and one input stream
 // and runs entirely on the caller's thread.

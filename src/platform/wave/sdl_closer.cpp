@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Closing SDL devices off the caller's thread, and keeping the last output
 // open for a while for the next playback. One thread closes the devices
 // handed to it in turn, and the kept output once it has been idle for

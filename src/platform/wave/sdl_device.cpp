@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The SDL device. SDL's audio thread calls Callback(), which only copies
 // between the one buffer and SDL, counts bytes, notes the time and posts the
 // completion; it never calls editor code. Everything the callback shares

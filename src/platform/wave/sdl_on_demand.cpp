@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SDL's functions as the sound service calls them, each forwarded to the SDL
 // library, which is loaded on the first call instead of with the program:
 // the library and the thirty-odd libraries it needs (sound servers, codecs,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The device behind an open waveOut or waveIn handle: one buffer at a time,
 // played (with loops) or filled, and given back with a posted message. Two
 // kinds exist: SDL (the product) and the scripted device of the tests.

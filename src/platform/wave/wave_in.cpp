@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The waveIn calls: one input buffer at a time on the open stream.
 #include "platform/wave/mmsystem.h"
 #include "platform/wave/wave_streams.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The waveOut calls: one output buffer at a time on the open stream.
 #include "platform/wave/mmsystem.h"
 #include "platform/wave/wave_streams.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Handles, headers and positions: what waveOut and waveIn have in common.
 #include "platform/wave/wave_streams.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The table of open waveOut and waveIn handles, shared by the two sets of
 // calls. Handles are small numbers; one that names nothing, or a stream of
 // the other direction, is detected and refused.

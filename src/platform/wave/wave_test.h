@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test seams of the waveform-audio service: a scripted device in place of
 // SDL, whose capabilities, position and completion a test drives.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The common file dialogs on QFileDialog (Qt's own widget, not the desktop's,
 // so that it behaves the same everywhere), and their scripted answers for
 // tests.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Dialog controls on Qt widgets: push buttons, bitmap buttons with their
 // three faces, check boxes, radio buttons, edit fields, texts, recessed
 // frames, pictures and horizontal scroll bars. Each reports to its dialog as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The control widgets of a dialog in the order they were created, which is
 // the order of its template: by their handles, which are handed out in
 // rising order (the stacking order of the widgets differs).

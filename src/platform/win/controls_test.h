@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a person sees of a dialog's controls, for tests: where each control's
 // widget lies and the picture it shows in device pixels.
 #pragma once

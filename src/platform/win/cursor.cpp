@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cursor: the hourglass while a long operation runs, the arrow otherwise.
 #include <QApplication>
 #include <QCursor>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test seams for what the desktop hands a window besides keys and clicks:
 // files dragged from a file manager, and the tooltip shown when the pointer
 // rests on a control. Both go through the real Qt events.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Dialogs built from their templates: modeless (CreateDialog) and modal
 // (DialogBox, with its own loop that keeps the queue dispatched), the dialog
 // class procedure with its default processing, and the dialog-item calls.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The wait for the first completed paint of a top-level window.
 #include "platform/win/first_paint.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The first paint of the program's main window: the program shows its window
 // and waits for it to be painted before slower start-up work, and the
 // start-up benchmark measures to that moment. Names no Qt type.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Device contexts, pens and brushes over a window's backing image. The
 // rasteriser is our own so that every pixel follows the platform's rules:
 // lines leave out their end point, rectangles stop short of their right and

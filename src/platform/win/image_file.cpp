@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PNG files through QImage: the pixels go in and come out as
 // non-premultiplied ARGB, so what is written is read back unchanged.
 #include "platform/win/image_file.h"

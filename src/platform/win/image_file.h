@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PNG files of 32-bit pixels through Qt's image reader and writer, for the
 // resource generator and the tests, which see no Qt themselves.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads back what the controls of a dialog show: places, text extents in
 // the controls' own fonts, accessibility texts and pictures.
 #include <QAbstractButton>

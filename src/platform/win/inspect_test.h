@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a person or a screen reader finds in a dialog: each control's place,
 // the room its text takes, its accessible name, role and description, what a
 // menu item shows beside its text, and a control's picture. The layout,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Global memory blocks. Each block reserves address space for the largest
 // size a 32-bit length can give (4 GiB) once, and commits or releases pages
 // as it grows and shrinks: the block never moves, growth copies nothing, and

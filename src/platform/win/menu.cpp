@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Menu bars built from their templates; items are found by command number.
 #include <QAction>
 #include <QMenu>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's module as the layer reads it: registered once at start-up.
 #include "platform/win/module.h"
 

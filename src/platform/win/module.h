@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the windowing layer reads from the program's module, as the platform
 // reads a program's resources from its instance: dialog templates, menus,
 // bitmaps and the icon by number, and the application's names. The program

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Message boxes on QMessageBox, and the record of boxes and the scripted
 // answers that tests give.
 #include <QMessageBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Counts the paint events of the widgets inside one top-level widget: what
 // the start-up measurement watches for (the layer and the benchmark's plain
 // Qt reference window both use it). Included only by Qt code.

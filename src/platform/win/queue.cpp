@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The message queue: PostMessage from any thread, GetMessage and PeekMessage
 // on the user-interface thread, modal loops that keep the queue dispatched,
 // and timers that post WM_TIMER.

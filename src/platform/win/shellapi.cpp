@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Dropped files on Qt's drag and drop: a window that accepts files takes a
 // drag that carries local files only, and the drop becomes WM_DROPFILES with
 // a handle to the list of their paths.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files dropped from a file manager, as the platform's shell delivers them: a
 // window that accepts files receives WM_DROPFILES with a drop handle, reads
 // the names with DragQueryFile and lets the handle go with DragFinish.

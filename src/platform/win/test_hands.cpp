@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A person's hands on the real widgets, through Qt's test library.
 #include "platform/win/test_hands.h"
 

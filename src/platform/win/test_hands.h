@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A person's hands on the real widgets, for tests: real mouse and key events
 // through Qt's test library, what the desktop shows of a window, and the real
 // message boxes and file dialogs answered as a person would. Tests include

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window table and the Qt widgets behind windows; shared by the files of
 // the layer's core (windows, messages, dialogs, controls, menus).
 #pragma once

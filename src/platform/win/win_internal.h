@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Internal interfaces between the files of the windowing layer. Only files of
 // src/platform/win/ include this header; it may name Qt types.
 #pragma once

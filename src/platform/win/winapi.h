@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The windowing services the editor is written against: windows and messages,
 // dialogs and controls, menus, scroll bars, drawing, the mouse capture, the
 // cursor, timers, message boxes, the common file dialogs and global memory.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test seams of the windowing layer: scripted answers for message boxes, file
 // dialogs and modal dialogs, a record of what was shown, manual timers, and
 // caps on memory. The product never turns them on.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Windows: the handle table, classes, creation and destruction, window
 // procedures, geometry, focus, the mouse capture and painting into the
 // backing image of a custom-class window.

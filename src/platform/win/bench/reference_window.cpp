@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The start-up benchmark's reference: a plain Qt Widgets program that shows
 // one window of the given size with a label in it and prints, on its first
 // completed paint, the steady-clock time in nanoseconds and the number of

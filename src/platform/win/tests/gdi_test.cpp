@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The drawing layer's pixel rules on a plain image: lines without their end
 // point, rectangles short of right and bottom, R2_NOT inverting whatever the
 // pen or brush touches, clipping, and handles that cannot crash the layer.
