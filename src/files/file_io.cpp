@@ -5,10 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "files/save_cleanup.h"
 
@@ -178,8 +180,67 @@ void SetSaveStepHookForTest(SaveStepHook hook) {
     stepHook = hook;
 }
 
+namespace {
+// A read this long into fresh memory is split between a few threads: most of
+// its time goes into the kernel giving the block its pages (clearing each
+// before the data are copied in), and that work spreads over the cores.
+constexpr uint64_t kParallelRead = uint64_t(32) << 20;
+constexpr unsigned kReadThreads = 4;
+
+// Reads `count` bytes at `offset` with pread(2); the bytes read, fewer at
+// the end of the file, or -1 on an error.
+int64_t ReadRangeAt(int fd, char* p, uint64_t count, uint64_t offset) {
+    uint64_t done = 0;
+    while (done < count) {
+        uint64_t want = count - done < kChunk ? count - done : kChunk;
+        ssize_t n = pread(fd, p + done, want, off_t(offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -1;
+        if (n == 0) break;
+        done += uint64_t(n);
+    }
+    return int64_t(done);
+}
+
+// The long read in pieces, one thread each, from the file's current
+// position, which is left after the bytes read as read(2) leaves it. False
+// when the file has no position to read at (a pipe): the caller reads
+// serially then.
+bool ReadInPieces(int fd, char* p, uint64_t count, int64_t* result) {
+    off_t start = lseek(fd, 0, SEEK_CUR);
+    if (start < 0) return false;
+    unsigned threads = std::min(kReadThreads, std::max(1u, std::thread::hardware_concurrency()));
+    // Whole large pages each, so that no two threads fault in the same one.
+    constexpr uint64_t kAlign = uint64_t(2) << 20;
+    uint64_t piece = (count / threads + kAlign - 1) / kAlign * kAlign;
+    std::vector<int64_t> got(threads, 0);
+    std::vector<std::thread> workers;
+    for (unsigned i = 1; i < threads; ++i) {
+        uint64_t from = std::min(count, i * piece), to = std::min(count, from + piece);
+        workers.emplace_back(
+            [&, i, from, to] { got[i] = ReadRangeAt(fd, p + from, to - from, start + from); });
+    }
+    got[0] = ReadRangeAt(fd, p, std::min(count, piece), uint64_t(start));
+    for (std::thread& t : workers) t.join();
+    // The bytes read are those up to the first piece that came up short, as
+    // one read would have stopped there.
+    int64_t done = 0;
+    for (unsigned i = 0; i < threads; ++i) {
+        if (got[i] < 0) return *result = -1, true;
+        uint64_t want = std::min(count, (i + 1) * piece) - std::min(count, i * piece);
+        done += got[i];
+        if (uint64_t(got[i]) < want) break;
+    }
+    lseek(fd, start + done, SEEK_SET);
+    *result = done;
+    return true;
+}
+}  // namespace
+
 int64_t ReadFully(int fd, void* buffer, uint64_t count) {
     char* p = static_cast<char*>(buffer);
+    int64_t pieces = 0;
+    if (count >= kParallelRead && readCall == ::read && ReadInPieces(fd, p, count, &pieces)) return pieces;
     uint64_t done = 0;
     while (done < count) {
         uint64_t want = count - done < kChunk ? count - done : kChunk;

@@ -27,3 +27,9 @@ void RestartSdlAudio() {
     tried = ok = false;
     ++session;
 }
+
+std::string SdlAudioDriverName() {
+    if (!EnsureSdlAudio()) return "none";
+    const char* name = SDL_GetCurrentAudioDriver();
+    return name ? name : "none";
+}
