@@ -1,13 +1,15 @@
-// Long reads and copies that are split between threads: every byte arrives
-// in its place, a read stops at the end of the file as one read(2) would and
-// leaves the file position after what it read, a pipe is read in order, and
-// the pieces of a pass cover every item once.
+// Long reads, saves and copies that are split between threads: every byte
+// arrives in its place, a read stops at the end of the file as one read(2)
+// would and leaves the file position after what it read, a pipe is read in
+// order, a long save of several pieces reads back whole, and the pieces of a
+// pass cover every item once.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -87,7 +89,9 @@ TEST(FilesLongReads, EveryByteInPlaceAndThePositionAfterIt) {
         EXPECT_EQ(lseek(fd, 0, SEEK_CUR), off_t(c.skip + expect));
         uint8_t next = 0;
         EXPECT_EQ(read(fd, &next, 1), expect < rest ? 1 : 0);
-        if (expect < rest) EXPECT_EQ(next, bytes[c.skip + expect]);
+        if (expect < rest) {
+            EXPECT_EQ(next, bytes[c.skip + expect]);
+        }
         close(fd);
     }
 }
@@ -113,6 +117,37 @@ TEST(FilesLongReads, PipeIsReadInOrder) {
     close(fds[0]);
     ASSERT_EQ(n, int64_t(bytes.size()));
     EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), got.begin()));
+}
+
+// Pieces of odd lengths whose joins fall inside the writers' parts, over a
+// new file and then over that file again with other bytes.
+TEST(FilesLongReads, LongSaveOfSeveralPiecesReadsBackWhole) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/kelvari-long-save-XXXXXX";
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    const std::string path = dir + "/saved.wav";
+    for (uint32_t round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const std::vector<uint8_t> a = Pattern(44, 1 + round), b = Pattern(19 * kMiB + 5, 2 + round),
+                                   c = Pattern(3, 3 + round), d = Pattern(23 * kMiB + 4097, 4 + round);
+        ASSERT_EQ(
+            ReplaceFile(
+                path,
+                {{a.data(), a.size()}, {b.data(), b.size()}, {c.data(), c.size()}, {d.data(), d.size()}}),
+            ReplaceResult::Done);
+        std::vector<uint8_t> want = a;
+        for (const std::vector<uint8_t>* v : {&b, &c, &d}) want.insert(want.end(), v->begin(), v->end());
+        int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        std::vector<uint8_t> got(want.size() + 1);
+        EXPECT_EQ(ReadFully(fd, got.data(), got.size()), int64_t(want.size()));
+        close(fd);
+        got.resize(want.size());
+        EXPECT_TRUE(got == want);
+    }
+    WaitForFileCleanup();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
 }
 
 TEST(FilesLongReads, CopyIntoFreshAndPiecesCoverEverything) {

@@ -44,10 +44,60 @@ bool WriteFully(int fd, const void* buffer, uint64_t count) {
     return true;
 }
 
+// Writes bytes from..to of the pieces, taken one after the other, at the
+// same offsets of the file, with pwrite(2).
+bool WriteRangeAt(int fd, const std::vector<WritePiece>& pieces, uint64_t from, uint64_t to) {
+    uint64_t at = 0;
+    for (const WritePiece& piece : pieces) {
+        const uint64_t start = std::max(from, at), end = std::min(to, at + piece.count);
+        for (uint64_t done = start; done < end;) {
+            uint64_t n = std::min(end - done, kChunk);
+            ssize_t w = pwrite(fd, static_cast<const char*>(piece.bytes) + (done - at), n, off_t(done));
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) return false;
+            done += uint64_t(w);
+        }
+        at += piece.count;
+        if (at >= to) break;
+    }
+    return true;
+}
+
+// A long save is written by a few threads, each over its own part of the
+// file in runs whose write-back it starts as it goes: copying the bytes into
+// the page cache then takes a fraction of the time, while the disk writes
+// the runs already copied. False when a write failed.
+constexpr uint64_t kParallelWrite = uint64_t(32) << 20;
+constexpr unsigned kWriteThreads = 4;
+
+bool WritePiecesInParallel(int fd, const std::vector<WritePiece>& pieces, uint64_t total) {
+    const unsigned threads = std::min(kWriteThreads, std::max(1u, std::thread::hardware_concurrency()));
+    const uint64_t part = (total / threads + kFlushRun - 1) / kFlushRun * kFlushRun;
+    std::vector<char> ok(threads, 1);
+    auto writePart = [&](unsigned i) {
+        const uint64_t begin = std::min(total, i * part), end = std::min(total, begin + part);
+        for (uint64_t run = begin; run < end && ok[i]; run += kFlushRun) {
+            const uint64_t runEnd = std::min(end, run + kFlushRun);
+            if (!WriteRangeAt(fd, pieces, run, runEnd))
+                ok[i] = 0;
+            else if (syncBeforeRename && runEnd - run == kFlushRun)
+                sync_file_range(fd, off_t(run), off_t(kFlushRun), SYNC_FILE_RANGE_WRITE);
+        }
+    };
+    std::vector<std::thread> workers;
+    for (unsigned i = 1; i < threads; ++i) workers.emplace_back(writePart, i);
+    writePart(0);
+    for (std::thread& t : workers) t.join();
+    return std::all_of(ok.begin(), ok.end(), [](char c) { return c != 0; });
+}
+
 // Writes the pieces one after the other. After each full run the kernel is
 // told to start writing it to the disk (without waiting for it): the disk
 // then works while the next run is copied.
 bool WritePieces(int fd, const std::vector<WritePiece>& pieces) {
+    uint64_t total = 0;
+    for (const WritePiece& piece : pieces) total += piece.count;
+    if (total >= kParallelWrite && writeCall == ::write) return WritePiecesInParallel(fd, pieces, total);
     uint64_t offset = 0, started = 0;
     for (const WritePiece& piece : pieces) {
         const char* p = static_cast<const char*>(piece.bytes);
