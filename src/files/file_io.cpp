@@ -1,4 +1,5 @@
-// Whole reads and writes over read(2) and write(2), and the replacing save.
+// Whole reads and writes over read(2) and write(2) (long ones over pread(2)
+// and pwrite(2) on a few threads), and the replacing save.
 #include "files/file_io.h"
 
 #include <fcntl.h>
