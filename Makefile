@@ -104,6 +104,14 @@ bench: deps $(BUILD)/build.ninja
 	$(call option_on,KELVARI_BENCH)
 	cmake --build $(BUILD) -j $(JOBS)
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy $$b || exit 1; done
+	@for backend in pulseaudio pipewire; do \
+	  echo "== $(BUILD)/bench_audio_latency on SDL's $$backend driver (private PipeWire server)"; \
+	  QT_QPA_PLATFORM=offscreen KELVARI_BENCH_SDL_DRIVER=$$backend \
+	    tools/desktop-sound-check --run $$backend $(BUILD)/bench_audio_latency; \
+	  status=$$?; \
+	  if [ $$status = 77 ]; then echo "skipped: the private sound server cannot run here (see above)"; \
+	  elif [ $$status != 0 ]; then exit 1; fi; \
+	done
 
 # Installs the editor, stripped, under PREFIX (default /usr/local), below
 # DESTDIR when given; `make uninstall` removes every file that the last

@@ -210,7 +210,9 @@ int main(int argc, char** argv) {
     RegisterClass(&wc);
     HWND hwnd = CreateWindow("BenchNotices", "", WS_POPUP, 0, 0, 10, 10, 0, 0, 0);
 
-    std::printf("audio start latency and cursor error on SDL's disk driver (5 runs per rate, worst case)\n");
+    const std::string running = SdlAudioDriverName();
+    std::printf("audio start latency and cursor error on SDL's %s driver (5 runs per rate, worst case)\n",
+                running.c_str());
     std::printf("%7s %9s %10s %13s %13s %15s %15s %11s %16s\n", "rate", "start ms", "period ms",
                 "start/period", "start/target", "ahead of taken", "ahead of clock", "ahead/tick",
                 "behind of clock");
@@ -278,16 +280,17 @@ int main(int argc, char** argv) {
         start.reference.push_back(service / 1e3);
         stops.push_back(stop);
     }
-    bench::Header("Playback start and stop, through the editor's commands (SDL driver in SDL_AUDIODRIVER)",
-                  "Play command", "sound service alone");
+    const std::string title =
+        "Playback start and stop, through the editor's commands, on SDL's " + running + " driver";
+    bench::Header(title.c_str(), "Play command", "sound service alone");
     bench::Row("Play command to first callback", "waveOutOpen..write to callback", start, 1e9,
                "none (shown)");
     const double startMed = bench::Median(start.subject) * 1e3, startMin = bench::Min(start.subject) * 1e3;
     const double stopMed = bench::Median(stops), stopMin = bench::Min(stops);
-    std::printf("  Play command to first callback: min %.1f ms, median %.1f ms; goal <= 30 ms: %s\n",
-                startMin, startMed, startMed <= 30 && startMin <= 30 ? "holds" : "NOT MET");
-    std::printf("  Stop command holds the thread:  min %.1f ms, median %.1f ms; goal <= 10 ms: %s\n", stopMin,
-                stopMed, stopMed <= 10 && stopMin <= 10 ? "holds" : "NOT MET");
+    std::printf("  Play command to first callback (%s): min %.1f ms, median %.1f ms; goal <= 30 ms: %s\n",
+                running.c_str(), startMin, startMed, startMed <= 30 && startMin <= 30 ? "holds" : "NOT MET");
+    std::printf("  Stop command holds the thread (%s):  min %.1f ms, median %.1f ms; goal <= 10 ms: %s\n",
+                running.c_str(), stopMin, stopMed, stopMed <= 10 && stopMin <= 10 ? "holds" : "NOT MET");
     ResetWindowing();
     std::remove(out.c_str());
     std::remove(in.c_str());

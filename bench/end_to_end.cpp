@@ -177,7 +177,7 @@ int main(int argc, char** argv) {
                 "sox arguments", "ed min", "ed med", "sox min", "sox med", "sx+f min", "sx+f med", "fl min",
                 "fl med", "ed/sox", "ed/sox+f", "ed/floor", "goal");
 
-    std::vector<double> soxRatios, durableRatios;
+    std::vector<double> soxRatios, durableRatios, floorSox, floorDurable;
     bool allRows = true;
     for (const Op& op : ops) {
         const std::string script = dir + "/op.kvs";
@@ -235,6 +235,8 @@ int main(int argc, char** argv) {
         allRows = allRows && holds;
         soxRatios.push_back(rSox[1]);
         durableRatios.push_back(rDur[1]);
+        floorSox.push_back(floorVsSox);
+        floorDurable.push_back(bench::Median(fl) / bench::Median(sxf));
         std::string soxText = Joined(op.sox, 0);
         if (op.mix) soxText.insert(0, "-m IN IN");
         const char* soxShown = soxText.empty() ? "-" : soxText.c_str();
@@ -252,10 +254,23 @@ int main(int argc, char** argv) {
     const double medSox = bench::Median(soxRatios), medDurable = bench::Median(durableRatios);
     std::printf("\n  ratios are min/median; the medians below are over the operations' median ratios\n");
     std::printf("  every row meets its goal:                        %s\n", allRows ? "holds" : "NOT MET");
-    std::printf("  median editor / sox           %.2f (%.1fx)  goal <= %.2f: %s\n", medSox, 1 / medSox,
-                kGoalMedian, medSox <= kGoalMedian ? "holds" : "NOT MET");
-    std::printf("  median editor / (sox + flush) %.2f (%.1fx)  goal <= %.2f: %s\n", medDurable,
-                1 / medDurable, kGoalDurable, medDurable <= kGoalDurable ? "holds" : "NOT MET");
+    // A median goal that even the floor misses (the floor's own median ratio
+    // is above it) cannot be met on this disk; the rows' floor goals then
+    // stand in for it, and the line says so with the floor's figure.
+    auto median = [&](const char* what, double ratio, double goal, double floorRatio) {
+        std::printf("  median %-22s %.2f (%.1fx)  goal <= %.2f: ", what, ratio, 1 / ratio, goal);
+        if (ratio <= goal)
+            std::printf("holds\n");
+        else if (floorRatio > goal)
+            std::printf(
+                "NOT MET; out of reach here, the floor's own median is %.2f; the rows within\n"
+                "  %.2fx of the floor instead: %s\n",
+                floorRatio, kGoalFloor, allRows ? "holds" : "NOT MET");
+        else
+            std::printf("NOT MET (the floor's median is %.2f)\n", floorRatio);
+    };
+    median("editor / sox", medSox, kGoalMedian, bench::Median(floorSox));
+    median("editor / (sox + flush)", medDurable, kGoalDurable, bench::Median(floorDurable));
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
     return 0;

@@ -663,6 +663,8 @@ std::vector<uint32_t> Unpack(const Packed& p) {
     return px;
 }
 
+// Each picture is unpacked when it is first asked for, so that start-up
+// unpacks only those it shows, at the sizes it shows them.
 struct Unpacked {
     std::vector<std::vector<uint32_t>> pixels;
     std::vector<BitmapResource> bitmaps;
@@ -670,29 +672,38 @@ struct Unpacked {
         const size_t n = sizeof kPacked / sizeof kPacked[0];
         pixels.resize(n);
         for (size_t i = 0; i < n; ++i)
-            if (kPacked[i].alias < 0) pixels[i] = Unpack(kPacked[i]);
-        for (size_t i = 0; i < n; ++i) {
+            bitmaps.push_back({kPacked[i].id, kPacked[i].width, kPacked[i].height, nullptr});
+    }
+    const BitmapResource* Get(size_t i) {
+        BitmapResource& b = bitmaps[i];
+        if (!b.pixels) {
             size_t src = kPacked[i].alias < 0 ? i : size_t(kPacked[i].alias);
-            bitmaps.push_back({kPacked[i].id, kPacked[i].width, kPacked[i].height, pixels[src].data()});
+            if (pixels[src].empty()) pixels[src] = Unpack(kPacked[src]);
+            b.pixels = pixels[src].data();
         }
+        return &b;
     }
 };
 
-const std::vector<BitmapResource>& All() {
-    static const Unpacked all;
-    return all.bitmaps;
+Unpacked& All() {
+    static Unpacked all;
+    return all;
 }
 
 }  // namespace
 
 const BitmapResource* FindBitmapResource(int id) {
-    for (const BitmapResource& b : All())
-        if (b.id == id) return &b;
+    Unpacked& all = All();
+    for (size_t i = 0; i < all.bitmaps.size(); ++i)
+        if (all.bitmaps[i].id == id) return all.Get(i);
     return nullptr;
 }
 
 const BitmapResource* FindBitmapResourceOfSize(int id, int width, int height) {
-    for (const BitmapResource& b : All())
-        if (b.id == id && b.width == width && b.height == height) return &b;
+    Unpacked& all = All();
+    for (size_t i = 0; i < all.bitmaps.size(); ++i) {
+        const BitmapResource& b = all.bitmaps[i];
+        if (b.id == id && b.width == width && b.height == height) return all.Get(i);
+    }
     return nullptr;
 }

@@ -255,6 +255,56 @@ TEST_F(EditClipboard, MixHalvesTheSumOfEachValue) {
     EXPECT_EQ(Data(), (Bytes{20, 150, 127, 255}));
 }
 
+// Long enough that Copy and Mix are split between threads: each value of a
+// block of 8- and 16-bit frames, copied from an odd offset and mixed in at
+// another, matches a plain model, and the frames outside are untouched.
+TEST_F(EditClipboard, LongCopyAndMixMatchAPlainModel) {
+    for (uint16_t bits : {8, 16}) {
+        SCOPED_TRACE(bits);
+        const uint16_t channels = 2;
+        const size_t width = (bits + 7) / 8, frameBytes = width * channels;
+        const uint32_t frames = uint32_t((36u << 20) / frameBytes) + 17;
+        Bytes data(size_t(frames) * frameBytes);
+        uint32_t x = bits;
+        for (uint8_t& b : data) {
+            x = x * 1664525u + 1013904223u;
+            b = uint8_t(x >> 24);
+        }
+        Load(data, channels, bits);
+        const uint32_t first = 3, last = frames - 9, at = 5;
+        Select(first, last);
+        CopyBlock();
+        const Bytes clip = Clip();
+        ASSERT_EQ(clip.size(), size_t(last - first + 1) * frameBytes);
+        ASSERT_TRUE(std::equal(clip.begin(), clip.end(), data.begin() + long(first * frameBytes)));
+        ed.pasteMode = Mix;
+        Mark(at);
+        PasteMix();
+        // The model: each value and the clipboard's on the unsigned scale,
+        // their sum halved, stored back.
+        Bytes want = data;
+        const uint32_t mixed = std::min<uint32_t>(frames - at, last - first + 1);
+        const uint32_t flip = bits == 8 ? 0 : 1u << (bits - 1);
+        for (size_t v = 0; v < size_t(mixed) * channels; ++v) {
+            uint8_t* d = want.data() + size_t(at) * frameBytes + v * width;
+            const uint8_t* c = clip.data() + v * width;
+            uint32_t a = 0, b = 0;
+            for (size_t k = 0; k < width; ++k) a |= uint32_t(d[k]) << (8 * k), b |= uint32_t(c[k]) << (8 * k);
+            uint32_t r = (((a ^ flip) + (b ^ flip)) / 2) ^ flip;
+            for (size_t k = 0; k < width; ++k) d[k] = uint8_t(r >> (8 * k));
+        }
+        const Bytes got = Data();
+        ASSERT_EQ(got.size(), want.size() + size_t(last - first + 1 - mixed) * frameBytes);
+        size_t wrong = 0, firstWrong = 0;
+        for (size_t i = 0; i < want.size(); ++i)
+            if (got[i] != want[i] && wrong++ == 0) firstWrong = i;
+        EXPECT_EQ(wrong, 0u) << "first at byte " << firstWrong;
+        FreeClipboard();
+        ed.hClipboard = 0;
+        ed.haveClipboard = 0;
+    }
+}
+
 TEST_F(EditClipboard, PasteFollowsThePasteMode) {
     struct Case {
         uint16_t mode;

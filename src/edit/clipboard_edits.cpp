@@ -11,6 +11,7 @@
 #include "edit/edit_cursor.h"
 #include "edit/edits.h"
 #include "edit/sample_loops.h"
+#include "memory/fresh_copy.h"
 #include "memory/sample_memory.h"
 #include "view/view.h"
 
@@ -37,7 +38,11 @@ void PutClipFrames(uint32_t at, uint32_t first, uint32_t n) {
 // Mixes clipboard frames 0 .. n - 1 into sample frames at ...
 void MixClipFrames(uint32_t at, uint32_t n) {
     if (ClipMatchesSample()) {
-        MixValues(SampleFrame(at), clipBytes, size_t(n) * ed.channels, ed.bitsPerSample);
+        const unsigned width = SampleWidth(ed.bitsPerSample);
+        uint8_t* dst = SampleFrame(at);
+        InPieces(size_t(n) * ed.channels, width, [dst, width](size_t from, size_t to) {
+            MixValues(dst + from * width, clipBytes + from * width, to - from, ed.bitsPerSample);
+        });
         return;
     }
     for (uint32_t i = 0; i < n; ++i)
@@ -112,7 +117,7 @@ bool CopyToClipboard() {
     ed.clipBits = ed.bitsPerSample;
     LockClipboard();
     LockSample();
-    memcpy(clipBytes, SampleFrame(ed.selStart), size_t(frames) * ed.frameBytes);
+    CopyIntoFresh(clipBytes, SampleFrame(ed.selStart), size_t(frames) * ed.frameBytes);
     UnlockSample();
     UnlockClipboard();
     ShowArrow();

@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: MIT
-// Whole reads and writes over read(2) and write(2), and the replacing save.
+// Whole reads and writes over read(2) and write(2) (long ones over pread(2)
+// and pwrite(2) on a few threads), and the replacing save.
 #include "files/file_io.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "files/save_cleanup.h"
 
@@ -43,10 +46,60 @@ bool WriteFully(int fd, const void* buffer, uint64_t count) {
     return true;
 }
 
+// Writes bytes from..to of the pieces, taken one after the other, at the
+// same offsets of the file, with pwrite(2).
+bool WriteRangeAt(int fd, const std::vector<WritePiece>& pieces, uint64_t from, uint64_t to) {
+    uint64_t at = 0;
+    for (const WritePiece& piece : pieces) {
+        const uint64_t start = std::max(from, at), end = std::min(to, at + piece.count);
+        for (uint64_t done = start; done < end;) {
+            uint64_t n = std::min(end - done, kChunk);
+            ssize_t w = pwrite(fd, static_cast<const char*>(piece.bytes) + (done - at), n, off_t(done));
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) return false;
+            done += uint64_t(w);
+        }
+        at += piece.count;
+        if (at >= to) break;
+    }
+    return true;
+}
+
+// A long save is written by a few threads, each over its own part of the
+// file in runs whose write-back it starts as it goes: copying the bytes into
+// the page cache then takes a fraction of the time, while the disk writes
+// the runs already copied. False when a write failed.
+constexpr uint64_t kParallelWrite = uint64_t(32) << 20;
+constexpr unsigned kWriteThreads = 4;
+
+bool WritePiecesInParallel(int fd, const std::vector<WritePiece>& pieces, uint64_t total) {
+    const unsigned threads = std::min(kWriteThreads, std::max(1u, std::thread::hardware_concurrency()));
+    const uint64_t part = (total / threads + kFlushRun - 1) / kFlushRun * kFlushRun;
+    std::vector<char> ok(threads, 1);
+    auto writePart = [&](unsigned i) {
+        const uint64_t begin = std::min(total, i * part), end = std::min(total, begin + part);
+        for (uint64_t run = begin; run < end && ok[i]; run += kFlushRun) {
+            const uint64_t runEnd = std::min(end, run + kFlushRun);
+            if (!WriteRangeAt(fd, pieces, run, runEnd))
+                ok[i] = 0;
+            else if (syncBeforeRename && runEnd - run == kFlushRun)
+                sync_file_range(fd, off_t(run), off_t(kFlushRun), SYNC_FILE_RANGE_WRITE);
+        }
+    };
+    std::vector<std::thread> workers;
+    for (unsigned i = 1; i < threads; ++i) workers.emplace_back(writePart, i);
+    writePart(0);
+    for (std::thread& t : workers) t.join();
+    return std::all_of(ok.begin(), ok.end(), [](char c) { return c != 0; });
+}
+
 // Writes the pieces one after the other. After each full run the kernel is
 // told to start writing it to the disk (without waiting for it): the disk
 // then works while the next run is copied.
 bool WritePieces(int fd, const std::vector<WritePiece>& pieces) {
+    uint64_t total = 0;
+    for (const WritePiece& piece : pieces) total += piece.count;
+    if (total >= kParallelWrite && writeCall == ::write) return WritePiecesInParallel(fd, pieces, total);
     uint64_t offset = 0, started = 0;
     for (const WritePiece& piece : pieces) {
         const char* p = static_cast<const char*>(piece.bytes);
@@ -179,8 +232,67 @@ void SetSaveStepHookForTest(SaveStepHook hook) {
     stepHook = hook;
 }
 
+namespace {
+// A read this long into fresh memory is split between a few threads: most of
+// its time goes into the kernel giving the block its pages (clearing each
+// before the data are copied in), and that work spreads over the cores.
+constexpr uint64_t kParallelRead = uint64_t(32) << 20;
+constexpr unsigned kReadThreads = 4;
+
+// Reads `count` bytes at `offset` with pread(2); the bytes read, fewer at
+// the end of the file, or -1 on an error.
+int64_t ReadRangeAt(int fd, char* p, uint64_t count, uint64_t offset) {
+    uint64_t done = 0;
+    while (done < count) {
+        uint64_t want = count - done < kChunk ? count - done : kChunk;
+        ssize_t n = pread(fd, p + done, want, off_t(offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -1;
+        if (n == 0) break;
+        done += uint64_t(n);
+    }
+    return int64_t(done);
+}
+
+// The long read in pieces, one thread each, from the file's current
+// position, which is left after the bytes read as read(2) leaves it. False
+// when the file has no position to read at (a pipe): the caller reads
+// serially then.
+bool ReadInPieces(int fd, char* p, uint64_t count, int64_t* result) {
+    off_t start = lseek(fd, 0, SEEK_CUR);
+    if (start < 0) return false;
+    unsigned threads = std::min(kReadThreads, std::max(1u, std::thread::hardware_concurrency()));
+    // Whole large pages each, so that no two threads fault in the same one.
+    constexpr uint64_t kAlign = uint64_t(2) << 20;
+    uint64_t piece = (count / threads + kAlign - 1) / kAlign * kAlign;
+    std::vector<int64_t> got(threads, 0);
+    std::vector<std::thread> workers;
+    for (unsigned i = 1; i < threads; ++i) {
+        uint64_t from = std::min(count, i * piece), to = std::min(count, from + piece);
+        workers.emplace_back(
+            [&, i, from, to] { got[i] = ReadRangeAt(fd, p + from, to - from, start + from); });
+    }
+    got[0] = ReadRangeAt(fd, p, std::min(count, piece), uint64_t(start));
+    for (std::thread& t : workers) t.join();
+    // The bytes read are those up to the first piece that came up short, as
+    // one read would have stopped there.
+    int64_t done = 0;
+    for (unsigned i = 0; i < threads; ++i) {
+        if (got[i] < 0) return *result = -1, true;
+        uint64_t want = std::min(count, (i + 1) * piece) - std::min(count, i * piece);
+        done += got[i];
+        if (uint64_t(got[i]) < want) break;
+    }
+    lseek(fd, start + done, SEEK_SET);
+    *result = done;
+    return true;
+}
+}  // namespace
+
 int64_t ReadFully(int fd, void* buffer, uint64_t count) {
     char* p = static_cast<char*>(buffer);
+    int64_t pieces = 0;
+    if (count >= kParallelRead && readCall == ::read && ReadInPieces(fd, p, count, &pieces)) return pieces;
     uint64_t done = 0;
     while (done < count) {
         uint64_t want = count - done < kChunk ? count - done : kChunk;

@@ -11,8 +11,10 @@
 #include <vector>
 
 // Reads `count` bytes into `buffer`, calling read(2) once per chunk and again
-// after a partial read. Returns the bytes read, fewer at the end of the file,
-// or -1 on an error.
+// after a partial read; a long read from a file with a position is split
+// between a few threads (pread(2)) and leaves the position after the bytes
+// read. Returns the bytes read, fewer at the end of the file, or -1 on an
+// error.
 int64_t ReadFully(int fd, void* buffer, uint64_t count);
 
 // One run of bytes of a file being written.

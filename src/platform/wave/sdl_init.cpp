@@ -28,3 +28,9 @@ void RestartSdlAudio() {
     tried = ok = false;
     ++session;
 }
+
+std::string SdlAudioDriverName() {
+    if (!EnsureSdlAudio()) return "none";
+    const char* name = SDL_GetCurrentAudioDriver();
+    return name ? name : "none";
+}

@@ -72,3 +72,5 @@ std::vector<CallbackMark> TakeOutputCallbackTrace();
 // environment (SDL_AUDIODRIVER, SDL_DISKAUDIOFILE, SDL_DISKAUDIOFILEIN).
 // Only while no SDL device is open.
 void RestartSdlAudio();
+// The driver SDL's audio runs on (starting it first), "none" when it cannot.
+std::string SdlAudioDriverName();

@@ -68,21 +68,35 @@ QImage ImageOf(const BitmapResource* r) {
 }
 
 // A control's picture at the control's pixel size, and at twice that size
-// for screens of device-pixel ratio 2 or more. Either is drawn unscaled at
-// the control's top left, so that it fills the control and stays inside it.
+// for screens of device-pixel ratio 2 or more, made when such a screen first
+// asks for it (start-up on an ordinary screen converts only the first).
+// Either is drawn unscaled at the control's top left, so that it fills the
+// control and stays inside it.
 struct ControlPicture {
-    QImage normal, doubled;
-    const QImage& For(qreal ratio) const { return ratio >= 2 && !doubled.isNull() ? doubled : normal; }
+    QImage normal;
+    int id = 0, width = 0, height = 0;
+    mutable QImage doubled;
+    mutable bool doubledMade = false;
+    const QImage& For(qreal ratio) const {
+        if (ratio < 2) return normal;
+        if (!doubledMade) {
+            doubledMade = true;
+            doubled = ImageOf(FindResourceBitmapOfSize(id, 2 * width, 2 * height));
+            if (!doubled.isNull()) doubled.setDevicePixelRatio(2);
+        }
+        return doubled.isNull() ? normal : doubled;
+    }
     void Draw(QPainter& p, qreal ratio) const { p.drawImage(QPoint(0, 0), For(ratio)); }
 };
 
 ControlPicture LoadControlPicture(int id, int width, int height) {
     ControlPicture picture;
+    picture.id = id;
+    picture.width = width;
+    picture.height = height;
     picture.normal = ImageOf(FindResourceBitmapOfSize(id, width, height));
     // A module without pictures at this size: its picture by number, unscaled.
     if (picture.normal.isNull()) picture.normal = ImageOf(FindResourceBitmap(id));
-    picture.doubled = ImageOf(FindResourceBitmapOfSize(id, 2 * width, 2 * height));
-    if (!picture.doubled.isNull()) picture.doubled.setDevicePixelRatio(2);
     return picture;
 }
 
