@@ -34,6 +34,14 @@ void Put32(uint8_t* p, uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
 }
 
+// Mixes `from` into `to`, value by value, on the unsigned scale.
+void MixInto(int16_t* __restrict to, const int16_t* __restrict from, size_t values) {
+    for (size_t i = 0; i < values; ++i) {
+        uint32_t a = uint16_t(to[i]) ^ 0x8000u, b = uint16_t(from[i]) ^ 0x8000u;
+        to[i] = int16_t(uint16_t((a + b) / 2) ^ 0x8000u);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -91,11 +99,16 @@ int main(int argc, char** argv) {
         std::memmove(f + from, f + to + 1, (frames - to - 1) * 4);
         bytes = (frames - (to - from + 1)) * 4;
     } else if (op == "mix") {
-        // The sample mixed with itself at its start, on the unsigned scale.
-        for (size_t i = 0; i < bytes / 2; ++i) {
-            uint32_t a = uint16_t(v[i]) ^ 0x8000u;
-            v[i] = int16_t(uint16_t((a + a) / 2) ^ 0x8000u);
-        }
+        // What the editor does: the whole sample copied into fresh memory (its
+        // clipboard), then mixed back in at the start, on the unsigned scale.
+        // The copy's address goes through an empty asm statement, so that the
+        // compiler cannot see that both operands are equal and drop the loop.
+        auto* copy = static_cast<int16_t*>(std::malloc(bytes));
+        if (!copy) Fail("malloc");
+        std::memcpy(copy, v, bytes);
+        asm volatile("" : "+r"(copy) : : "memory");
+        MixInto(v, copy, bytes / 2);
+        std::free(copy);
     } else if (op != "copy") {
         return 2;
     }
