@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Menu 500 and dialogs 1000, 2000 and 3000.
+#include "platform/win/winapi.h"
 #include "resources/resource.h"
 #include "resources/templates.h"
-#include "platform/win/winapi.h"
 
 namespace {
 

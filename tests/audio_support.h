@@ -13,11 +13,11 @@
 #include <thread>
 #include <vector>
 
-#include "shell/program.h"
 #include "platform/wave/mmsystem.h"
 #include "platform/wave/wave_test.h"
 #include "platform/win/winapi.h"
 #include "platform/win/winapi_test.h"
+#include "shell/program.h"
 
 namespace audio_test {
 

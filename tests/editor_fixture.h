@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/wave/wave_test.h"
 #include "core/editor_state.h"
-#include "shell/shell.h"
+#include "platform/wave/wave_test.h"
 #include "platform/win/winapi_test.h"
+#include "shell/shell.h"
 
 // A fresh start: no windows, initial state, no memory caps.
 inline void ResetForTest() {

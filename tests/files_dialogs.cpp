@@ -100,8 +100,9 @@ TEST_F(FilesDialogs, OpenDialogOnQt) {
         EXPECT_TRUE(d.nonNative);
         EXPECT_TRUE(d.acceptOpen);
         EXPECT_TRUE(d.existingFileOnly);
-        EXPECT_EQ(d.nameFilters, (std::vector<std::string>{"Wave Files (*.WAV) (*.wav)", "Voc Files (*.VOC) (*.voc)",
-                                                           "All sample Files (*.wav *.voc)"}));
+        EXPECT_EQ(d.nameFilters,
+                  (std::vector<std::string>{"Wave Files (*.WAV) (*.wav)", "Voc Files (*.VOC) (*.voc)",
+                                            "All sample Files (*.wav *.voc)"}));
         EXPECT_EQ(d.selectedNameFilter, "Voc Files (*.VOC) (*.voc)");
         EXPECT_TRUE(d.defaultSuffix.empty());
         EXPECT_EQ(d.directory, dir_);

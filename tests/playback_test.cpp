@@ -23,17 +23,10 @@ class Playback : public AudioEditorTest {
         ScriptedDone();
         PumpMessages();
     }
-    // Draws on the panel's own view (370 x 143, as Pixels reads) instead of
-    // the fixture's; false while the layer does not draw it.
+    // Draws on the panel's own view, which must be 370 x 143 as Pixels
+    // reads it; false while the layer does not draw it.
     bool UsePanelView() {
-        HWND view = GetDlgItem(ed.hPanel, ID_VIEW);
-        if (!view || !GdiDraws(view)) return false;
-        ed.hSampleWnd = view;
-        RECT r;
-        GetClientRect(view, &r);
-        ed.viewWidth = int16_t(r.right + 1);
-        ed.viewHeight = int16_t(r.bottom + 1);
-        return r.right == kViewW && r.bottom == kViewH;
+        return AudioEditorTest::UsePanelView() && ed.viewWidth == kViewW + 1 && ed.viewHeight == kViewH + 1;
     }
     // Nothing of a playback is left: device, header, timer, lock.
     void ExpectIdle() {

@@ -125,7 +125,8 @@ TEST_F(ShellTest, DrawingAndPasteModesMoveTheirCheckMarks) {
 
 TEST_F(ShellTest, TheMenuBarHasTheItemsInTheirOrder) {
     using Titles = std::vector<std::string>;
-    EXPECT_EQ(MenuBarTitles(ed.hMainWnd), (Titles{"&File", "&Sound", "&Edit", "Effec&ts", "&Options", "&About"}));
+    EXPECT_EQ(MenuBarTitles(ed.hMainWnd),
+              (Titles{"&File", "&Sound", "&Edit", "Effec&ts", "&Options", "&About"}));
     EXPECT_EQ(MenuPopupTitles(ed.hMainWnd, 3),
               (Titles{"&Reverse", "&Mute", "Fade &In", "Fade &Out", "&Swap Channels", "Mono &to Stereo",
                       "&8 bits to 16 bits", "&Halve Sample Rate"}));

@@ -8,9 +8,9 @@
 
 #include <string>
 
-#include "shell/program.h"
 #include "platform/wave/wave_test.h"
 #include "platform/win/winapi_test.h"
+#include "shell/program.h"
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);

@@ -20,7 +20,8 @@
 
 namespace viewtest {
 
-constexpr uint32_t kBlack = 0x000000, kWhite = 0xFFFFFF, kRed = 0xFF0000, kGreen = 0x00FF00, kGray = 0xC0C0C0;  // the selection band
+constexpr uint32_t kBlack = 0x000000, kWhite = 0xFFFFFF, kRed = 0xFF0000, kGreen = 0x00FF00,
+                   kGray = 0xC0C0C0;  // the selection band
 
 // Puts a sample of the given format in place with every value at silence,
 // and shows it whole with nothing selected.

@@ -78,7 +78,8 @@ TEST_F(ViewWidget, TheRealScrollBarsMoveTheViewAndStepTheRate) {
     HoldScrollThumb(ed.hViewScroll, false);
     PumpMessages();
     EXPECT_EQ(ed.viewEnd - ed.viewStart, 3699u);
-    EXPECT_EQ(ShownScrollValue(ed.hViewScroll), int(ed.viewStart * 100 / 6301));  // the thumb follows the view
+    EXPECT_EQ(ShownScrollValue(ed.hViewScroll),
+              int(ed.viewStart * 100 / 6301));  // the thumb follows the view
 
     TriggerScroll(ed.hRateScroll, ScrollAction::LineDown);
     PumpMessages();

@@ -177,7 +177,8 @@ ModalFacts ActiveModal() {
         }
         for (QAbstractButton* b : box->buttons()) f.buttons.push_back(Std(b->text().remove('&')));
     } else {
-        for (QPushButton* b : w->findChildren<QPushButton*>()) f.buttons.push_back(Std(b->text().remove('&')));
+        for (QPushButton* b : w->findChildren<QPushButton*>())
+            f.buttons.push_back(Std(b->text().remove('&')));
     }
     return f;
 }

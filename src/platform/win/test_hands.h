@@ -69,8 +69,8 @@ void AfterDelay(int ms, std::function<void()> act);
 struct ModalFacts {
     bool open = false;
     bool visible = false;
-    std::string title, text;  // text: a message box's message
-    UINT icon = 0;            // MB_ICON* of a message box, 0 for none
+    std::string title, text;           // text: a message box's message
+    UINT icon = 0;                     // MB_ICON* of a message box, 0 for none
     std::vector<std::string> buttons;  // push button labels without '&'
 };
 ModalFacts ActiveModal();
@@ -84,7 +84,7 @@ void CloseActiveModal();
 struct FileDialogFacts {
     std::string title;
     bool nonNative = false;
-    bool acceptOpen = false;       // open (true) or save (false)
+    bool acceptOpen = false;        // open (true) or save (false)
     bool existingFileOnly = false;  // Open: the file must exist
     bool confirmOverwrite = false;
     bool caseSensitive = false;
