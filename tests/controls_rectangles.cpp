@@ -4,11 +4,13 @@
 // unscaled: at the screen's device-pixel ratio 1 the picture drawn at the
 // control's size, at 2 (QT_SCALE_FACTOR=2, a second run of these tests) the
 // one drawn at twice it.
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
 #include "editor_fixture.h"
-#include "platform/win/controls_test.h"
+#include "platform/win/inspect_test.h"
+#include "platform/win/test_hands.h"
 #include "resources/resource.h"
 #include "resources/templates.h"
 
@@ -31,17 +33,27 @@ int PictureOf(const ControlTemplate& c) {
     return 0;
 }
 
+// A dialog's controls in the order of its template: handles are handed out
+// in rising order as the controls are made.
+std::vector<ControlView> InTemplateOrder(HWND dialog) {
+    std::vector<ControlView> controls = DialogControls(dialog);
+    std::sort(controls.begin(), controls.end(),
+              [](const ControlView& a, const ControlView& b) { return a.hwnd < b.hwnd; });
+    return controls;
+}
+
 // Checks the controls of `dialog`, built from template `templateId`; returns
 // how many pictures were compared.
 int CheckDialog(HWND dialog, int templateId, HWND focused) {
     const DialogTemplate* tpl = FindDialogTemplate(templateId);
-    std::vector<PixelRect> rects = DialogControlRects(dialog);
-    EXPECT_EQ(rects.size(), tpl->controls.size()) << "dialog " << templateId;
-    if (rects.size() != tpl->controls.size()) return 0;
-    const double ratio = WindowPixelRatio(dialog);
+    std::vector<ControlView> controls = InTemplateOrder(dialog);
+    EXPECT_EQ(controls.size(), tpl->controls.size()) << "dialog " << templateId;
+    if (controls.size() != tpl->controls.size()) return 0;
+    const double ratio = DevicePixelRatioOf(dialog);
     const int scale = ratio >= 2 ? 2 : 1;
     int pictures = 0;
-    for (size_t i = 0; i < rects.size(); ++i) {
+    for (size_t i = 0; i < controls.size(); ++i) {
+        const PixelRect& rect = controls[i].rect;
         const ControlTemplate& c = tpl->controls[i];
         SCOPED_TRACE(testing::Message() << "dialog " << templateId << " control " << i << " (id " << c.id
                                         << " \"" << c.text << "\")");
@@ -51,24 +63,22 @@ int CheckDialog(HWND dialog, int templateId, HWND focused) {
         // and follows the choice of font.
         bool growsToItsLabel = c.kind == ControlKind::CheckBox || c.kind == ControlKind::RadioButton;
         if (!growsToItsLabel) {
-            EXPECT_TRUE(Inside(rects[i], want))
-                << "widget " << Describe(rects[i]) << " outside " << Describe(want);
+            EXPECT_TRUE(Inside(rect, want)) << "widget " << Describe(rect) << " outside " << Describe(want);
         }
         int id = PictureOf(c);
         if (!id) continue;
-        EXPECT_EQ(Describe(rects[i]), Describe(want));
+        EXPECT_EQ(Describe(rect), Describe(want));
         if (c.id > 0 && GetDlgItem(dialog, c.id) == focused) continue;  // shows its focus cue
         if (ratio != 1 && ratio != 2) continue;                         // other ratios scale the picture
         const BitmapResource* b = FindBitmapResourceOfSize(id, scale * want.width, scale * want.height);
         EXPECT_NE(b, nullptr) << "no picture " << id << " at scale " << scale;
         if (!b) continue;
-        int w = 0, h = 0;
-        std::vector<uint32_t> shown = GrabDialogControl(dialog, i, &w, &h);
-        EXPECT_EQ(w, b->width);
-        EXPECT_EQ(h, b->height);
-        if (w != b->width || h != b->height) continue;
+        ShownImage shown = GrabShown(controls[i].hwnd);
+        EXPECT_EQ(shown.width, b->width);
+        EXPECT_EQ(shown.height, b->height);
+        if (shown.width != b->width || shown.height != b->height) continue;
         int differing = 0;
-        for (size_t k = 0; k < shown.size(); ++k) differing += shown[k] != b->pixels[k];
+        for (size_t k = 0; k < shown.pixels.size(); ++k) differing += shown.pixels[k] != b->pixels[k];
         EXPECT_EQ(differing, 0) << "picture " << id << " is not shown pixel for pixel";
         ++pictures;
     }
@@ -80,9 +90,9 @@ class ControlRectangles : public EditorTest {};
 TEST_F(ControlRectangles, EveryControlStaysInsideItsRectangleAndShowsItsPictureUnscaled) {
     const char* factor = std::getenv("QT_SCALE_FACTOR");
     if (factor && std::string(factor) == "2") {
-        EXPECT_EQ(WindowPixelRatio(ed.hPanel), 2.0);
+        EXPECT_EQ(DevicePixelRatioOf(ed.hPanel), 2.0);
     } else if (!factor) {
-        EXPECT_EQ(WindowPixelRatio(ed.hPanel), 1.0);
+        EXPECT_EQ(DevicePixelRatioOf(ed.hPanel), 1.0);
     }
 
     // The panel: twelve bitmap buttons and the logo.

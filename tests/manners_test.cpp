@@ -10,6 +10,7 @@
 
 #include "editor_fixture.h"
 #include "platform/win/inspect_test.h"
+#include "platform/win/test_hands.h"
 #include "resources/resource.h"
 
 namespace {
@@ -55,16 +56,16 @@ TEST_F(Manners, TheFocusedControlShowsItFromStartUp) {
         PumpMessages();
     }
     ASSERT_EQ(GetFocus(), cut);
-    std::vector<uint32_t> cutFocused = ControlPicture(cut), trimPlain = ControlPicture(trim);
+    std::vector<uint32_t> cutFocused = GrabShown(cut).pixels, trimPlain = GrabShown(trim).pixels;
     ASSERT_FALSE(cutFocused.empty());
     SetFocus(trim);
     PumpMessages();
     ASSERT_EQ(GetFocus(), trim);
-    EXPECT_NE(ControlPicture(cut), cutFocused);
-    EXPECT_NE(ControlPicture(trim), trimPlain);
+    EXPECT_NE(GrabShown(cut).pixels, cutFocused);
+    EXPECT_NE(GrabShown(trim).pixels, trimPlain);
     SetFocus(cut);
     PumpMessages();
-    EXPECT_EQ(ControlPicture(cut), cutFocused);
+    EXPECT_EQ(GrabShown(cut).pixels, cutFocused);
 }
 
 }  // namespace

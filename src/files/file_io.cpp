@@ -8,13 +8,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
+#include <mutex>
 
 #include "files/save_cleanup.h"
+#include "memory/fresh_copy.h"
 
 namespace {
 // read(2) and write(2) move at most about 2 GiB per call; ask for 1 GiB.
@@ -70,27 +72,19 @@ bool WriteRangeAt(int fd, const std::vector<WritePiece>& pieces, uint64_t from, 
 // the page cache then takes a fraction of the time, while the disk writes
 // the runs already copied. False when a write failed.
 constexpr uint64_t kParallelWrite = uint64_t(32) << 20;
-constexpr unsigned kWriteThreads = 4;
 
 bool WritePiecesInParallel(int fd, const std::vector<WritePiece>& pieces, uint64_t total) {
-    const unsigned threads = std::min(kWriteThreads, std::max(1u, std::thread::hardware_concurrency()));
-    const uint64_t part = (total / threads + kFlushRun - 1) / kFlushRun * kFlushRun;
-    std::vector<char> ok(threads, 1);
-    auto writePart = [&](unsigned i) {
-        const uint64_t begin = std::min(total, i * part), end = std::min(total, begin + part);
-        for (uint64_t run = begin; run < end && ok[i]; run += kFlushRun) {
-            const uint64_t runEnd = std::min(end, run + kFlushRun);
+    std::atomic<bool> ok{true};
+    InPieces(size_t(total), 1, [&](size_t begin, size_t end) {
+        for (uint64_t run = begin; run < end && ok; run += kFlushRun) {
+            const uint64_t runEnd = std::min<uint64_t>(end, run + kFlushRun);
             if (!WriteRangeAt(fd, pieces, run, runEnd))
-                ok[i] = 0;
+                ok = false;
             else if (syncBeforeRename && runEnd - run == kFlushRun)
                 sync_file_range(fd, off_t(run), off_t(kFlushRun), SYNC_FILE_RANGE_WRITE);
         }
-    };
-    std::vector<std::thread> workers;
-    for (unsigned i = 1; i < threads; ++i) workers.emplace_back(writePart, i);
-    writePart(0);
-    for (std::thread& t : workers) t.join();
-    return std::all_of(ok.begin(), ok.end(), [](char c) { return c != 0; });
+    });
+    return ok;
 }
 
 // Writes the pieces one after the other. After each full run the kernel is
@@ -237,7 +231,6 @@ namespace {
 // its time goes into the kernel giving the block its pages (clearing each
 // before the data are copied in), and that work spreads over the cores.
 constexpr uint64_t kParallelRead = uint64_t(32) << 20;
-constexpr unsigned kReadThreads = 4;
 
 // Reads `count` bytes at `offset` with pread(2); the bytes read, fewer at
 // the end of the file, or -1 on an error.
@@ -261,27 +254,25 @@ int64_t ReadRangeAt(int fd, char* p, uint64_t count, uint64_t offset) {
 bool ReadInPieces(int fd, char* p, uint64_t count, int64_t* result) {
     off_t start = lseek(fd, 0, SEEK_CUR);
     if (start < 0) return false;
-    unsigned threads = std::min(kReadThreads, std::max(1u, std::thread::hardware_concurrency()));
-    // Whole large pages each, so that no two threads fault in the same one.
-    constexpr uint64_t kAlign = uint64_t(2) << 20;
-    uint64_t piece = (count / threads + kAlign - 1) / kAlign * kAlign;
-    std::vector<int64_t> got(threads, 0);
-    std::vector<std::thread> workers;
-    for (unsigned i = 1; i < threads; ++i) {
-        uint64_t from = std::min(count, i * piece), to = std::min(count, from + piece);
-        workers.emplace_back(
-            [&, i, from, to] { got[i] = ReadRangeAt(fd, p + from, to - from, start + from); });
-    }
-    got[0] = ReadRangeAt(fd, p, std::min(count, piece), uint64_t(start));
-    for (std::thread& t : workers) t.join();
+    struct Piece {
+        uint64_t from, want;
+        int64_t got;
+    };
+    std::mutex lock;
+    std::vector<Piece> read;
+    InPieces(size_t(count), 1, [&](size_t from, size_t to) {
+        int64_t got = ReadRangeAt(fd, p + from, to - from, uint64_t(start) + from);
+        std::lock_guard<std::mutex> g(lock);
+        read.push_back({from, to - from, got});
+    });
+    std::sort(read.begin(), read.end(), [](const Piece& a, const Piece& b) { return a.from < b.from; });
     // The bytes read are those up to the first piece that came up short, as
     // one read would have stopped there.
     int64_t done = 0;
-    for (unsigned i = 0; i < threads; ++i) {
-        if (got[i] < 0) return *result = -1, true;
-        uint64_t want = std::min(count, (i + 1) * piece) - std::min(count, i * piece);
-        done += got[i];
-        if (uint64_t(got[i]) < want) break;
+    for (const Piece& piece : read) {
+        if (piece.got < 0) return *result = -1, true;
+        done += piece.got;
+        if (uint64_t(piece.got) < piece.want) break;
     }
     lseek(fd, start + done, SEEK_SET);
     *result = done;

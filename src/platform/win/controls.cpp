@@ -39,6 +39,17 @@ QFont DialogFont() {
     return font;
 }
 
+QString WithoutMnemonic(const QString& text) {
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&') {
+            if (++i == text.size()) break;
+        }
+        out += text[i];
+    }
+    return out;
+}
+
 namespace {
 
 // The smallest size a text may shrink to so that it stays inside its
@@ -177,25 +188,13 @@ class FocusCue : public QObject {
     }
 };
 
-// A caption as a person reads it: "&&" is an ampersand, a single "&" only
-// marks the mnemonic.
-QString WithoutMnemonic(const std::string& text) {
-    QString in = QString::fromStdString(text), out;
-    for (qsizetype i = 0; i < in.size(); ++i) {
-        if (in[i] == u'&') {
-            if (++i == in.size()) break;
-        }
-        out += in[i];
-    }
-    return out;
-}
-
 // What a picture button's tooltip says: its caption, or for a button without
 // one the name its command has in the menu of the window it sits in.
 QString FaceButtonTip(HWND dialog, const ControlTemplate& c) {
-    QString tip = WithoutMnemonic(c.text);
+    QString tip = WithoutMnemonic(QString::fromStdString(c.text));
     for (Window* w = Win(dialog); tip.isEmpty() && w; w = Win(w->parent))
-        if (w->menu) tip = WithoutMnemonic(GetMenuString(w->menu, UINT(c.id), MF_BYCOMMAND));
+        if (w->menu)
+            tip = WithoutMnemonic(QString::fromStdString(GetMenuString(w->menu, UINT(c.id), MF_BYCOMMAND)));
     return tip;
 }
 

@@ -21,16 +21,6 @@ PixelRect Pixels(const QRect& r) {
     return PixelRect{r.x(), r.y(), r.width(), r.height()};
 }
 
-// A button's text as drawn: a single & marks the mnemonic and is not shown.
-QString Shown(QString text) {
-    QString out;
-    for (int i = 0; i < text.size(); ++i) {
-        if (text[i] == '&' && i + 1 < text.size()) ++i;
-        out += text[i];
-    }
-    return out;
-}
-
 // Where a control draws its text, in its own coordinates, and the text.
 QRect TextArea(QWidget* w, const Window& win, QString* text, Qt::Alignment* align) {
     QStyleOptionButton opt;
@@ -47,7 +37,7 @@ QRect TextArea(QWidget* w, const Window& win, QString* text, Qt::Alignment* alig
         return e->rect().adjusted(frame + 2, frame, -frame - 2, -frame);
     }
     if (auto* b = qobject_cast<QAbstractButton*>(w)) {
-        *text = Shown(b->text());
+        *text = WithoutMnemonic(b->text());
         opt.text = *text;
         if (qobject_cast<QCheckBox*>(w)) {
             *align = Qt::AlignLeft | Qt::AlignVCenter;
@@ -125,16 +115,6 @@ AccessibleView AccessibleOf(HWND hwnd) {
     v.description = a->text(QAccessible::Description).toStdString();
     v.role = RoleName(a->role());
     return v;
-}
-
-std::vector<uint32_t> ControlPicture(HWND hwnd) {
-    std::vector<uint32_t> out;
-    QWidget* w = WidgetOf(hwnd);
-    if (!w) return out;
-    QImage image = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) out.push_back(image.pixel(x, y) & 0xFFFFFFu);
-    return out;
 }
 
 double DevicePixelRatioOf(HWND hwnd) {

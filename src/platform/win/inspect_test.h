@@ -39,8 +39,5 @@ AccessibleView AccessibleOf(HWND hwnd);
 enum class MenuMark { None, EmptyBox, Check };
 MenuMark MenuItemMark(HMENU menu, UINT id);
 
-// A control's picture as it shows now, 0x00RRGGBB row by row, at the
-// device's pixel ratio.
-std::vector<uint32_t> ControlPicture(HWND hwnd);
 // The device-pixel ratio the dialog is drawn at.
 double DevicePixelRatioOf(HWND hwnd);

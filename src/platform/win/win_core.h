@@ -66,6 +66,9 @@ void PostCommand(HWND control, WORD code);
 QWidget* CreateImageWidget(HWND hwnd, QWidget* parent);
 // The platform's font for dialogs and controls.
 QFont DialogFont();
+// A caption as a person reads it: "&&" is an ampersand, a single "&" only
+// marks the mnemonic.
+QString WithoutMnemonic(const QString& text);
 
 // Queue housekeeping (queue.cpp) and paint bookkeeping (window.cpp).
 HWND FirstInvalidWindow(HWND filter);
