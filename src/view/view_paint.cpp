@@ -132,7 +132,12 @@ void PaintView(HWND hwnd) {
     if (ed.haveSelection) DrawSelectionBand(dc);
     const uint16_t halfLane = uint16_t(ed.viewHeight / (2 * ed.channels));
     ed.dataEndX = int16_t(span / ed.framesPerPixel);
-    for (uint16_t ch = 0; ch < ed.channels; ++ch) DrawLane(dc, ch, halfLane);
+    // With fewer than two rows of the view per channel every lane is the
+    // flat line along the top row, drawn over the one before it: drawing it
+    // once paints the same picture, where thousands of channels would
+    // otherwise hold the window for seconds per paint.
+    const uint16_t lanes = halfLane ? ed.channels : uint16_t(1);
+    for (uint16_t ch = 0; ch < lanes; ++ch) DrawLane(dc, ch, halfLane);
 
     SelectObject(dc, ed.penEndLine);
     MoveTo(dc, ed.dataEndX, 1);
