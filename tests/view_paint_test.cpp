@@ -74,6 +74,26 @@ TEST_F(ViewPaint, StereoLanesHaveHalfHeightLeftOnTop) {
     EXPECT_EQ(Column(200), flat);
 }
 
+TEST_F(ViewPaint, LanesBelowTwoRowsEachCollapseIntoTheTopRow) {
+    // The view's 144 rows give 72 channels one row above and one below each
+    // centre; from 73 on every lane is the flat line along row 0, and the
+    // widest sample the readers accept paints the same single line.
+    for (uint16_t channels : {uint16_t(72), uint16_t(73), uint16_t(1000), uint16_t(65535)}) {
+        LoadSilence(channels, 8, 10);
+        ed.drawMode = Dots;
+        RefreshView();
+        std::vector<uint32_t> expected(143 * 370, kBlack);
+        for (int x = 0; x < 370; ++x) {
+            if (channels <= 72)
+                for (int y = 1; y < 143; y += 2) expected[size_t(y) * 370 + size_t(x)] = kRed;
+            else
+                expected[size_t(x)] = kRed;
+        }
+        for (int y = 1; y < 143; ++y) expected[size_t(y) * 370 + 10] = kRed;  // the end of the data
+        EXPECT_EQ(Snapshot(), expected) << channels << " channels";
+    }
+}
+
 TEST_F(ViewPaint, SixteenBitValuesUseTheirOwnCentre) {
     LoadSample(1, 16, {0x8000, 0x0000, 0xFFFF, 0xC000});
     ed.drawMode = Dots;

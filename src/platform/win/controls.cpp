@@ -79,24 +79,35 @@ QImage ImageOf(const BitmapResource* r) {
 }
 
 // A control's picture at the control's pixel size, and at twice that size
-// for screens of device-pixel ratio 2 or more, made when such a screen first
-// asks for it (start-up on an ordinary screen converts only the first).
-// Either is drawn unscaled at the control's top left, so that it fills the
-// control and stays inside it.
+// for screens of device-pixel ratio 2 or more. Each is made from its bitmap
+// when it is first drawn, so that start-up converts only the faces it
+// shows (a button's pressed and focused faces wait for the press and the
+// focus). Either is drawn unscaled at the control's top left, so that it
+// fills the control and stays inside it.
 struct ControlPicture {
-    QImage normal;
     int id = 0, width = 0, height = 0;
-    mutable QImage doubled;
-    mutable bool doubledMade = false;
+    mutable QImage normal, doubled;
+    mutable bool normalMade = false, doubledMade = false;
+    const QImage& Normal() const {
+        if (!normalMade) {
+            normalMade = true;
+            normal = ImageOf(FindResourceBitmapOfSize(id, width, height));
+            // A module without pictures at this size: its picture by number,
+            // unscaled.
+            if (normal.isNull()) normal = ImageOf(FindResourceBitmap(id));
+        }
+        return normal;
+    }
     const QImage& For(qreal ratio) const {
-        if (ratio < 2) return normal;
+        if (ratio < 2) return Normal();
         if (!doubledMade) {
             doubledMade = true;
             doubled = ImageOf(FindResourceBitmapOfSize(id, 2 * width, 2 * height));
             if (!doubled.isNull()) doubled.setDevicePixelRatio(2);
         }
-        return doubled.isNull() ? normal : doubled;
+        return doubled.isNull() ? Normal() : doubled;
     }
+    bool Missing() const { return Normal().isNull(); }
     void Draw(QPainter& p, qreal ratio) const { p.drawImage(QPoint(0, 0), For(ratio)); }
 };
 
@@ -105,9 +116,6 @@ ControlPicture LoadControlPicture(int id, int width, int height) {
     picture.id = id;
     picture.width = width;
     picture.height = height;
-    picture.normal = ImageOf(FindResourceBitmapOfSize(id, width, height));
-    // A module without pictures at this size: its picture by number, unscaled.
-    if (picture.normal.isNull()) picture.normal = ImageOf(FindResourceBitmap(id));
     return picture;
 }
 
@@ -142,7 +150,7 @@ class FaceButton : public QAbstractButton {
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         const ControlPicture& face = isDown() ? pressed_ : hasFocus() ? focused_ : normal_;
-        if (face.normal.isNull()) {
+        if (face.Missing()) {
             p.fillRect(rect(), palette().button());
             p.drawText(rect(), Qt::AlignCenter | Qt::TextShowMnemonic, text());
         } else {
