@@ -255,19 +255,22 @@ int main(int argc, char** argv) {
     std::printf("\n  ratios are min/median; the medians below are over the operations' median ratios\n");
     std::printf("  every row meets its goal:                        %s\n", allRows ? "holds" : "NOT MET");
     // A median goal that even the floor misses (the floor's own median ratio
-    // is above it) cannot be met on this disk; the rows' floor goals then
-    // stand in for it, and the line says so with the floor's figure.
+    // is above it) cannot be met on this disk; as on the rows, the goal is
+    // then to come within 1.15x of the floor: the editor's median ratio at
+    // most 1.15 times the floor's.
     auto median = [&](const char* what, double ratio, double goal, double floorRatio) {
         std::printf("  median %-22s %.2f (%.1fx)  goal <= %.2f: ", what, ratio, 1 / ratio, goal);
-        if (ratio <= goal)
+        if (ratio <= goal) {
             std::printf("holds\n");
-        else if (floorRatio > goal)
+        } else if (floorRatio > goal) {
+            const double instead = kGoalFloor * floorRatio;
             std::printf(
-                "NOT MET; out of reach here, the floor's own median is %.2f; the rows within\n"
-                "  %.2fx of the floor instead: %s\n",
-                floorRatio, kGoalFloor, allRows ? "holds" : "NOT MET");
-        else
+                "out of reach here, the floor's own median is %.2f;\n"
+                "  %-29s instead <= %.2fx the floor's = %.2f: %s\n",
+                floorRatio, "", kGoalFloor, instead, ratio <= instead ? "holds" : "NOT MET");
+        } else {
             std::printf("NOT MET (the floor's median is %.2f)\n", floorRatio);
+        }
     };
     median("editor / sox", medSox, kGoalMedian, bench::Median(floorSox));
     median("editor / (sox + flush)", medDurable, kGoalDurable, bench::Median(floorDurable));
