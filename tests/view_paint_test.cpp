@@ -94,6 +94,47 @@ TEST_F(ViewPaint, LanesBelowTwoRowsEachCollapseIntoTheTopRow) {
     }
 }
 
+TEST_F(ViewPaint, WideSamplesDrawTheTopSixteenBitsOfTheirOwnChannels) {
+    // Each wide layout against 16-bit data of the same channels holding the
+    // top 16 bits of every value: the pictures are the same, whatever the
+    // low bytes hold.
+    struct Case {
+        uint16_t channels, bits;
+    };
+    const Case cases[] = {{1, 24}, {2, 24}, {3, 24}, {2, 32}, {4, 32}, {1, 40}, {3, 20}};
+    const uint32_t frames = 500;
+    for (const Case& c : cases) {
+        const unsigned width = c.bits / 8;
+        std::vector<uint8_t> wide, narrow;
+        uint32_t noise = 12345;
+        for (uint32_t f = 0; f < frames; ++f)
+            for (uint16_t ch = 0; ch < c.channels; ++ch) {
+                // A different wave per channel, stored signed.
+                const uint16_t top = uint16_t((f * 611u + ch * 20000u) * 37u) ^ 0x8000u;
+                for (unsigned i = 0; i + 2 < width; ++i) {
+                    noise = noise * 1103515245u + 12345u;
+                    wide.push_back(uint8_t(noise >> 16));
+                }
+                for (uint8_t b : {uint8_t(top), uint8_t(top >> 8)}) {
+                    wide.push_back(b);
+                    narrow.push_back(b);
+                }
+            }
+        ed.drawMode = VerticalLines;
+        LoadSampleBytes(narrow, c.channels, 16, 11025);
+        ViewWhole();
+        RefreshView();
+        const std::vector<uint32_t> expected = Snapshot();
+        LoadSampleBytes(wide, c.channels, c.bits, 11025);
+        ViewWhole();
+        RefreshView();
+        EXPECT_EQ(Snapshot(), expected) << c.channels << " channels, " << c.bits << " bits";
+        LoadSilence(c.channels, 16, frames);
+        RefreshView();
+        EXPECT_NE(Snapshot(), expected) << "the wave must show: " << c.channels << " channels";
+    }
+}
+
 TEST_F(ViewPaint, SixteenBitValuesUseTheirOwnCentre) {
     LoadSample(1, 16, {0x8000, 0x0000, 0xFFFF, 0xC000});
     ed.drawMode = Dots;

@@ -73,6 +73,16 @@ void DrawSelectionBand(HDC dc) {
     Rectangle(dc, int16_t(ed.selLeftX - 1), 0, int16_t(ed.selRightX + 1), int16_t(ed.viewHeight - 1));
 }
 
+// The value the view shows for sample (frame, channel), on the 16-bit scale
+// of GetSample: the value itself for 8- and 16-bit data, the top 16 bits of
+// a wider one, so that 24- and 32-bit data draw their own channels and not
+// words read across them.
+uint16_t ShownValue(uint32_t frame, uint16_t ch) {
+    if (ed.bitsPerSample == 8 || ed.bitsPerSample == 16) return GetSample(frame, ch);
+    const unsigned width = SampleWidth(ed.bitsPerSample);
+    return uint16_t(GetValue(frame, ch) >> (ValueBits(width) - 16));
+}
+
 void DrawLane(HDC dc, uint16_t ch, uint16_t halfLane) {
     const int16_t y0 = int16_t((2 * ch + 1) * halfLane);
     const int32_t center = ed.centerValue;
@@ -85,7 +95,7 @@ void DrawLane(HDC dc, uint16_t ch, uint16_t halfLane) {
             // The view never reaches past the data; the test only guards a
             // broken state against reading outside the block.
             if (frame < ed.frameCount)
-                a = int32_t(halfLane) * (int32_t(GetSample(frame, ch)) - center) / center;
+                a = int32_t(halfLane) * (int32_t(ShownValue(frame, ch)) - center) / center;
         }
         const int16_t y = int16_t(y0 + a);
         switch (ed.drawMode) {
