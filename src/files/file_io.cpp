@@ -23,7 +23,7 @@ namespace {
 constexpr uint64_t kChunk = uint64_t(1) << 30;
 // A save writes in runs of this size and has the disk start on each run
 // while it writes the next, so that the flush at the end finds little left.
-constexpr uint64_t kFlushRun = uint64_t(8) << 20;
+constexpr uint64_t kFlushRun = uint64_t(2) << 20;
 // Symbolic links followed before a path counts as a loop, as the kernel does.
 constexpr int kMaxLinks = 40;
 
