@@ -118,7 +118,7 @@ double EditorSave(const std::string& path) {
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    int reps = 5;
+    int reps = 9;
     for (int i = 1; i + 1 < argc; ++i)
         if (std::strcmp(argv[i], "--reps") == 0) reps = std::max(1, std::atoi(argv[i + 1]));
     StartPlatform(&argc, argv);
