@@ -85,7 +85,8 @@ QImage ImageOf(const BitmapResource* r) {
 // focus). Either is drawn unscaled at the control's top left, so that it
 // fills the control and stays inside it.
 struct ControlPicture {
-    int id = 0, width = 0, height = 0;
+    ControlPicture(int id, int width, int height) : id(id), width(width), height(height) {}
+    int id, width, height;
     mutable QImage normal, doubled;
     mutable bool normalMade = false, doubledMade = false;
     const QImage& Normal() const {
@@ -111,14 +112,6 @@ struct ControlPicture {
     void Draw(QPainter& p, qreal ratio) const { p.drawImage(QPoint(0, 0), For(ratio)); }
 };
 
-ControlPicture LoadControlPicture(int id, int width, int height) {
-    ControlPicture picture;
-    picture.id = id;
-    picture.width = width;
-    picture.height = height;
-    return picture;
-}
-
 }  // namespace
 
 QImage ResourceImage(int id) {
@@ -140,11 +133,11 @@ namespace {
 // size of its control.
 class FaceButton : public QAbstractButton {
   public:
-    FaceButton(int id, int width, int height, QWidget* parent) : QAbstractButton(parent) {
-        normal_ = LoadControlPicture(BITMAP_FACE_NORMAL + id, width, height);
-        pressed_ = LoadControlPicture(BITMAP_FACE_PRESSED + id, width, height);
-        focused_ = LoadControlPicture(BITMAP_FACE_FOCUSED + id, width, height);
-    }
+    FaceButton(int id, int width, int height, QWidget* parent)
+        : QAbstractButton(parent),
+          normal_(BITMAP_FACE_NORMAL + id, width, height),
+          pressed_(BITMAP_FACE_PRESSED + id, width, height),
+          focused_(BITMAP_FACE_FOCUSED + id, width, height) {}
 
   protected:
     void paintEvent(QPaintEvent*) override {
@@ -172,7 +165,7 @@ class FaceButton : public QAbstractButton {
 class PictureLabel : public QLabel {
   public:
     PictureLabel(int id, int width, int height, QWidget* parent)
-        : QLabel(parent), picture_(LoadControlPicture(id, width, height)) {}
+        : QLabel(parent), picture_(id, width, height) {}
 
   protected:
     void paintEvent(QPaintEvent*) override {
