@@ -13,7 +13,7 @@
 
 namespace {
 
-class Accessibility : public EditorTest {};
+class Accessibility : public EditorFixture {};
 
 TEST_F(Accessibility, EveryPanelControlHasANameAndARole) {
     struct Case {

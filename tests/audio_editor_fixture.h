@@ -4,7 +4,9 @@
 // scripted sound device.
 #pragma once
 
+#include <chrono>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "audio/playback.h"
@@ -27,13 +29,13 @@ inline bool GdiDraws(HWND hwnd) {
     return drawn;
 }
 
-class AudioEditorTest : public EditorTest {
+class AudioEditorFixture : public EditorFixture {
   protected:
     static constexpr int16_t kViewW = 370, kViewH = 143;
 
     void SetUp() override {
         ResetScriptedDevice();
-        EditorTest::SetUp();
+        EditorFixture::SetUp();
         for (int i = 0; i < 4; i++) ed.outMaxRate[i] = ed.inMaxRate[i] = 44100;
         ed.maxPlayRate = 44100;
         ed.canPlay = 1;
@@ -141,3 +143,36 @@ inline std::string ErrorText(MMRESULT r) {
     waveOutGetErrorText(r, text, sizeof text);
     return text;
 }
+
+// The same editor on SDL itself (the driver that SDL_AUDIODRIVER names)
+// instead of the scripted device.
+class SdlEditorFixture : public AudioEditorFixture {
+  protected:
+    void SetUp() override {
+        AudioEditorFixture::SetUp();
+        SetScriptedDevice(false);
+    }
+    void TearDown() override {
+        ShutdownAudio();
+        EXPECT_EQ(OpenWaveHandleCount(), 0);
+        SetScriptedDevice(true);
+        AudioEditorFixture::TearDown();
+    }
+    // Lets the editor run, with its timer ticking, until `done` or timeout.
+    template <class Done>
+    bool RunUntil(Done done, int timeoutMs = 5000) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        auto nextTick = std::chrono::steady_clock::now();
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            if (std::chrono::steady_clock::now() >= nextTick) {
+                TickTimers();
+                nextTick += std::chrono::milliseconds(20);
+            }
+            PumpMessages();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+    static void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+};

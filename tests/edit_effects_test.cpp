@@ -146,7 +146,7 @@ TEST_F(EditEffects, OneFrameFades) {
 // block up to 2^32 - 1 frames, also where the quotient is a whole number
 // (the case a rounding error would get wrong).
 // Run with the processor's vector loops and with the portable ones.
-class EditLoops : public EditFixture, public ::testing::WithParamInterface<bool> {
+class EditEffectsLoops : public EditFixture, public ::testing::WithParamInterface<bool> {
   protected:
     void SetUp() override {
         EditFixture::SetUp();
@@ -158,10 +158,10 @@ class EditLoops : public EditFixture, public ::testing::WithParamInterface<bool>
     }
 };
 
-INSTANTIATE_TEST_SUITE_P(EditEffects, EditLoops, ::testing::Values(true, false),
+INSTANTIATE_TEST_SUITE_P(EditEffects, EditEffectsLoops, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "Vector" : "Portable"; });
 
-TEST_P(EditLoops, FadeRoundingIsExactForAnyLength) {
+TEST_P(EditEffectsLoops, FadeRoundingIsExactForAnyLength) {
     std::mt19937_64 rng(12345);
     auto exact = [](int64_t factor, int64_t d, int64_t count) { return factor * d / count; };
     const uint32_t counts[] = {1,          2,          3,          7,          100000,     65535 * 3,
@@ -227,7 +227,7 @@ TEST_P(EditLoops, FadeRoundingIsExactForAnyLength) {
 
 // The vector loops against the plain frame-by-frame formulas, over lengths
 // that cover every split of the in-place walks and unaligned starts.
-TEST_P(EditLoops, ReverseAndMixLoopsMatchThePlainFormulas) {
+TEST_P(EditEffectsLoops, ReverseAndMixLoopsMatchThePlainFormulas) {
     std::mt19937 rng(7);
     for (size_t n : {0, 1, 2, 3, 15, 16, 17, 31, 33, 64, 100, 1001, 4099}) {
         for (unsigned fb : {1u, 2u, 4u}) {

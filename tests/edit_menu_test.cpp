@@ -11,7 +11,7 @@
 
 namespace {
 
-class EditMenu : public EditorTest {
+class EditMenu : public EditorFixture {
   protected:
     static std::vector<uint8_t> Data() { return {sampleBytes, sampleBytes + ed.dataBytes}; }
     std::vector<std::string> Texts() {

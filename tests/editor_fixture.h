@@ -22,7 +22,7 @@ inline void ResetForTest() {
     SetFreeSpaceForTest(0);
 }
 
-class EditorTest : public ::testing::Test {
+class EditorFixture : public ::testing::Test {
   protected:
     void SetUp() override {
         ResetForTest();
@@ -49,7 +49,7 @@ class EditorTest : public ::testing::Test {
 };
 
 // Only the windowing layer, no editor windows.
-class LayerTest : public ::testing::Test {
+class LayerFixture : public ::testing::Test {
   protected:
     void SetUp() override { ResetForTest(); }
     void TearDown() override { ResetWindowing(); }

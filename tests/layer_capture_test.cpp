@@ -26,10 +26,10 @@ LRESULT CaptureProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-class CaptureLayer : public LayerTest {
+class LayerCapture : public LayerFixture {
   protected:
     void SetUp() override {
-        LayerTest::SetUp();
+        LayerFixture::SetUp();
         SetTestMode(true);
         notices.clear();
         WNDCLASS wc;
@@ -47,7 +47,7 @@ class CaptureLayer : public LayerTest {
 
 using Notices = std::vector<CaptureNotice>;
 
-TEST_F(CaptureLayer, TheWindowLosingTheCaptureIsToldAfterTheChange) {
+TEST_F(LayerCapture, TheWindowLosingTheCaptureIsToldAfterTheChange) {
     const struct Step {
         const char* what;
         std::function<void(HWND a, HWND b)> act;
@@ -84,7 +84,7 @@ TEST_F(CaptureLayer, TheWindowLosingTheCaptureIsToldAfterTheChange) {
     }
 }
 
-TEST_F(CaptureLayer, AModalBoxOrFileDialogTakesTheCaptureAway) {
+TEST_F(LayerCapture, AModalBoxOrFileDialogTakesTheCaptureAway) {
     const struct Modal {
         const char* what;
         std::function<void(HWND owner)> open;
@@ -116,7 +116,7 @@ TEST_F(CaptureLayer, AModalBoxOrFileDialogTakesTheCaptureAway) {
     EXPECT_TRUE(Take().empty());
 }
 
-TEST_F(CaptureLayer, ADestroyedWindowTakesItsCaptureWithItSilently) {
+TEST_F(LayerCapture, ADestroyedWindowTakesItsCaptureWithItSilently) {
     SetCapture(a);
     Take();
     DestroyWindow(a);

@@ -24,10 +24,10 @@ LRESULT RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-class WindowLayerTest : public LayerTest {
+class Layer : public LayerFixture {
   protected:
     void SetUp() override {
-        LayerTest::SetUp();
+        LayerFixture::SetUp();
         SetTestMode(true);
         seen.clear();
         seenOn.clear();
@@ -46,7 +46,7 @@ class WindowLayerTest : public LayerTest {
     HWND hwnd = 0;
 };
 
-TEST_F(WindowLayerTest, ErrorAndQuestionBoxesHaveTheirTitlesIconsAndButtons) {
+TEST_F(Layer, ErrorAndQuestionBoxesHaveTheirTitlesIconsAndButtons) {
     QueueBoxAnswer(IDOK);
     QueueBoxAnswer(IDNO);
     EXPECT_EQ(ShowError("Something went wrong !"), IDOK);
@@ -65,7 +65,7 @@ TEST_F(WindowLayerTest, ErrorAndQuestionBoxesHaveTheirTitlesIconsAndButtons) {
 
 // The real message box, answered as a person would, shows exactly what the
 // editor asked for and returns the button pressed.
-TEST_F(WindowLayerTest, RealBoxesShowTheTextAndReturnTheButton) {
+TEST_F(Layer, RealBoxesShowTheTextAndReturnTheButton) {
     SetTestMode(false);
     ModalFacts shown;
     auto answer = [&](const std::string& button) {
@@ -92,7 +92,7 @@ TEST_F(WindowLayerTest, RealBoxesShowTheTextAndReturnTheButton) {
 
 // A message posted from another thread while a modal box is open is
 // dispatched on the user-interface thread before the box closes.
-TEST_F(WindowLayerTest, PostsFromAnotherThreadArriveDuringAModalBox) {
+TEST_F(Layer, PostsFromAnotherThreadArriveDuringAModalBox) {
     SetTestMode(false);
     std::atomic<bool> posted{false};
     std::thread poster;
@@ -124,7 +124,7 @@ TEST_F(WindowLayerTest, PostsFromAnotherThreadArriveDuringAModalBox) {
     SetTestMode(true);
 }
 
-TEST_F(WindowLayerTest, MessagesKeepTheirOrderAndQuitComesLast) {
+TEST_F(Layer, MessagesKeepTheirOrderAndQuitComesLast) {
     PostMessage(hwnd, WM_USER + 1, 1, 0);
     PostQuitMessage(3);
     PostMessage(hwnd, WM_USER + 2, 2, 0);
@@ -138,7 +138,7 @@ TEST_F(WindowLayerTest, MessagesKeepTheirOrderAndQuitComesLast) {
     EXPECT_EQ(m.wParam, 3);
 }
 
-TEST_F(WindowLayerTest, TimersTickThroughTheQueueOnlyWhileTheyRun) {
+TEST_F(Layer, TimersTickThroughTheQueueOnlyWhileTheyRun) {
     EXPECT_EQ(SetTimer(hwnd, 1, 100, nullptr), 1);
     TickTimers();
     TickTimers();  // a tick still waiting is not doubled
@@ -154,7 +154,7 @@ TEST_F(WindowLayerTest, TimersTickThroughTheQueueOnlyWhileTheyRun) {
     EXPECT_FALSE(KillTimer(hwnd, 1));
 }
 
-TEST_F(WindowLayerTest, RealTimersPostWmTimer) {
+TEST_F(Layer, RealTimersPostWmTimer) {
     SetTestMode(false);
     SetTimer(hwnd, 5, 10, nullptr);
     for (int i = 0; i < 200 && seen.empty(); ++i) {
@@ -168,7 +168,7 @@ TEST_F(WindowLayerTest, RealTimersPostWmTimer) {
     EXPECT_EQ(seen[0].wParam, 5);
 }
 
-TEST_F(WindowLayerTest, StaleAndUnknownHandlesNameNothing) {
+TEST_F(Layer, StaleAndUnknownHandlesNameNothing) {
     HWND other = CreateWindow("TestClass", "", WS_CAPTION, 0, 0, 10, 10, 0, 0, 1);
     ASSERT_TRUE(DestroyWindow(other));
     EXPECT_FALSE(IsWindow(other));
@@ -180,7 +180,7 @@ TEST_F(WindowLayerTest, StaleAndUnknownHandlesNameNothing) {
     EXPECT_TRUE(seen.empty());
 }
 
-TEST_F(WindowLayerTest, TheCursorShowsTheHourglassUntilTheArrow) {
+TEST_F(Layer, TheCursorShowsTheHourglassUntilTheArrow) {
     SetCursor(LoadCursor(0, IDC_WAIT));
     EXPECT_TRUE(IsWaitCursorShown());
     EXPECT_TRUE(WaitCursorOverridden());

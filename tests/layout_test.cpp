@@ -66,7 +66,7 @@ void ExpectFits(HWND dialog, const std::string& what, int smallestFont = 10) {
         }
 }
 
-class Layout : public EditorTest {};
+class Layout : public EditorFixture {};
 
 // A panel that shows the given numbers; nothing is allocated, only the
 // fields the texts are made from are set.

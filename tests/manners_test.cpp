@@ -15,7 +15,7 @@
 
 namespace {
 
-class Manners : public EditorTest {
+class Manners : public EditorFixture {
   protected:
     // Each item shows a mark exactly when it is checked, and nothing else.
     void ExpectMarks() {

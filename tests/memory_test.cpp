@@ -12,7 +12,7 @@
 
 namespace {
 
-class MemoryTest : public LayerTest {
+class Memory : public LayerFixture {
   protected:
     void Format(uint16_t channels, uint16_t bits) {
         ed.channels = channels;
@@ -23,11 +23,11 @@ class MemoryTest : public LayerTest {
     void TearDown() override {
         if (ed.hSample) FreeSample();
         if (ed.hClipboard) FreeClipboard();
-        LayerTest::TearDown();
+        LayerFixture::TearDown();
     }
 };
 
-TEST_F(MemoryTest, ValuesReadOnOneUnsignedScale) {
+TEST_F(Memory, ValuesReadOnOneUnsignedScale) {
     struct Case {
         uint16_t bits;
         uint16_t stored;
@@ -56,7 +56,7 @@ TEST_F(MemoryTest, ValuesReadOnOneUnsignedScale) {
     UnlockSample();
 }
 
-TEST_F(MemoryTest, StereoAndLargeOffsetsAddressTheRightBytes) {
+TEST_F(Memory, StereoAndLargeOffsetsAddressTheRightBytes) {
     SetTestMode(true);
     const uint32_t bytes = 300000;  // well past 64 KiB
     ASSERT_TRUE(AllocSample(bytes));
@@ -88,7 +88,7 @@ TEST_F(MemoryTest, StereoAndLargeOffsetsAddressTheRightBytes) {
 // vectorises: every value must match one computed from the stored bytes. An
 // odd frame count leaves a tail after the vector part. The last pass reads
 // one layout and writes another, setting the format between the calls.
-TEST_F(MemoryTest, WholePassesMatchTheStoredBytesInEveryLayout) {
+TEST_F(Memory, WholePassesMatchTheStoredBytesInEveryLayout) {
     SetTestMode(true);
     const uint32_t frames = 4099;
     ASSERT_TRUE(AllocSample(frames * 4));
@@ -140,7 +140,7 @@ TEST_F(MemoryTest, WholePassesMatchTheStoredBytesInEveryLayout) {
     UnlockClipboard();
 }
 
-TEST_F(MemoryTest, ClipboardReadsWithTheCurrentLayout) {
+TEST_F(Memory, ClipboardReadsWithTheCurrentLayout) {
     SetTestMode(true);
     ASSERT_TRUE(AllocClipboard(8));
     LockClipboard();
@@ -162,7 +162,7 @@ TEST_F(MemoryTest, ClipboardReadsWithTheCurrentLayout) {
     UnlockClipboard();
 }
 
-TEST_F(MemoryTest, ResizeKeepsContentsAndTheAddress) {
+TEST_F(Memory, ResizeKeepsContentsAndTheAddress) {
     SetTestMode(true);
     ASSERT_TRUE(AllocSample(100000));
     LockSample();
@@ -188,7 +188,7 @@ TEST_F(MemoryTest, ResizeKeepsContentsAndTheAddress) {
     UnlockSample();
 }
 
-TEST_F(MemoryTest, FailedAllocationsReportAndKeepTheOldBlock) {
+TEST_F(Memory, FailedAllocationsReportAndKeepTheOldBlock) {
     SetTestMode(true);
     SetGlobalMemoryLimit(1 << 20);
     ASSERT_TRUE(AllocSample(4096));
@@ -220,7 +220,7 @@ TEST_F(MemoryTest, FailedAllocationsReportAndKeepTheOldBlock) {
     UnlockSample();
 }
 
-TEST_F(MemoryTest, AGigabyteBlockGrowsToTwoWithoutMoving) {
+TEST_F(Memory, AGigabyteBlockGrowsToTwoWithoutMoving) {
     SetTestMode(true);
     const uint32_t oneGiB = 1u << 30;
     if (GetFreeSpace(0) < 2u * oneGiB + (256u << 20)) GTEST_SKIP() << "needs 2.25 GiB of free memory";
@@ -243,7 +243,7 @@ TEST_F(MemoryTest, AGigabyteBlockGrowsToTwoWithoutMoving) {
 // A block asked for with GMEM_ZEROINIT reads as zeros wherever it grows:
 // in a fresh block, in the rest of a page that stayed committed through a
 // shrink, and in pages given back and committed again; and it never moves.
-TEST_F(MemoryTest, ZeroInitBlocksReadZeroWhereverTheyGrow) {
+TEST_F(Memory, ZeroInitBlocksReadZeroWhereverTheyGrow) {
     const DWORD page = DWORD(sysconf(_SC_PAGESIZE));
     const struct {
         DWORD first, shrunk, grown;

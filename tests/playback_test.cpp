@@ -14,7 +14,7 @@
 #include "view/view.h"
 
 namespace {
-class Playback : public AudioEditorTest {
+class Playback : public AudioEditorFixture {
   protected:
     // The device's state line, for failure messages.
     std::string Device() { return FormatScriptedState(ScriptedStream::Output); }
@@ -26,7 +26,8 @@ class Playback : public AudioEditorTest {
     // Draws on the panel's own view, which must be 370 x 143 as Pixels
     // reads it; false while the layer does not draw it.
     bool UsePanelView() {
-        return AudioEditorTest::UsePanelView() && ed.viewWidth == kViewW + 1 && ed.viewHeight == kViewH + 1;
+        return AudioEditorFixture::UsePanelView() && ed.viewWidth == kViewW + 1 &&
+               ed.viewHeight == kViewH + 1;
     }
     // Nothing of a playback is left: device, header, timer, lock.
     void ExpectIdle() {

@@ -13,7 +13,7 @@
 #include "view/view.h"
 
 namespace {
-class Recording : public AudioEditorTest {
+class Recording : public AudioEditorFixture {
   protected:
     // Runs Record with a responder that acts on the dialog.
     void Record(std::function<void(HWND)> act) {

@@ -9,10 +9,10 @@
 
 namespace {
 
-class ShellStart : public LayerTest {
+class ShellStart : public LayerFixture {
   protected:
     void SetUp() override {
-        LayerTest::SetUp();
+        LayerFixture::SetUp();
         SetScriptedDevice(true);
         SetScriptedCaps(0xFFF, 0x555);
     }

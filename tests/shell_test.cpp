@@ -10,7 +10,7 @@
 
 namespace {
 
-using ShellTest = EditorTest;
+using Shell = EditorFixture;
 
 HWND Control(int id) {
     return GetDlgItem(ed.hPanel, id);
@@ -35,7 +35,7 @@ bool Inside(HWND hwnd, HWND ancestor) {
     return false;
 }
 
-TEST_F(ShellTest, TheWindowIsFixedInSizeAndCoveredByThePanel) {
+TEST_F(Shell, TheWindowIsFixedInSizeAndCoveredByThePanel) {
     WindowFacts frame = DescribeWindow(ed.hMainWnd);
     ASSERT_TRUE(frame.exists);
     EXPECT_EQ(frame.title, "Kelvari");
@@ -55,7 +55,7 @@ TEST_F(ShellTest, TheWindowIsFixedInSizeAndCoveredByThePanel) {
 
 // Control rectangles: each corner of the template's rectangle is mapped with
 // x * 6 / 4 and y * 13 / 8, rounded half up.
-TEST_F(ShellTest, ControlsSitWhereTheTemplatePutsThem) {
+TEST_F(Shell, ControlsSitWhereTheTemplatePutsThem) {
     struct Case {
         int id;
         Rect pixels;
@@ -75,7 +75,7 @@ TEST_F(ShellTest, ControlsSitWhereTheTemplatePutsThem) {
     EXPECT_EQ(ed.viewHeight, 144);
 }
 
-TEST_F(ShellTest, StartUpChecksDrawAndPasteModesAndShowsTheTemplateTexts) {
+TEST_F(Shell, StartUpChecksDrawAndPasteModesAndShowsTheTemplateTexts) {
     EXPECT_EQ(GetMenuState(ed.hMenu, CM_DRAW_CONNECTED, MF_BYCOMMAND), MF_CHECKED);
     EXPECT_EQ(GetMenuState(ed.hMenu, CM_PASTE_INSERT, MF_BYCOMMAND), MF_CHECKED);
     EXPECT_EQ(GetMenuState(ed.hMenu, CM_LOOP, MF_BYCOMMAND), 0u);
@@ -92,7 +92,7 @@ TEST_F(ShellTest, StartUpChecksDrawAndPasteModesAndShowsTheTemplateTexts) {
     EXPECT_EQ(GetFocus(), GetDlgItem(ed.hPanel, CM_CUT)) << "the focus starts on Cut";
 }
 
-TEST_F(ShellTest, LoopMenuItemAndCheckBoxAlwaysAgree) {
+TEST_F(Shell, LoopMenuItemAndCheckBoxAlwaysAgree) {
     ASSERT_NE(Control(CM_LOOP), 0);
     MouseClick(Control(CM_LOOP));
     PumpMessages();
@@ -107,7 +107,7 @@ TEST_F(ShellTest, LoopMenuItemAndCheckBoxAlwaysAgree) {
     EXPECT_EQ(GetMenuState(ed.hMenu, CM_LOOP, MF_BYCOMMAND), 0u);
 }
 
-TEST_F(ShellTest, DrawingAndPasteModesMoveTheirCheckMarks) {
+TEST_F(Shell, DrawingAndPasteModesMoveTheirCheckMarks) {
     for (int item = CM_DRAW_CONNECTED; item <= CM_DRAW_DOTS; ++item) {
         Menu(item);
         EXPECT_EQ(ed.drawMode, item - CM_DRAW_CONNECTED);
@@ -123,7 +123,7 @@ TEST_F(ShellTest, DrawingAndPasteModesMoveTheirCheckMarks) {
     EXPECT_EQ(GetMenuState(ed.hMenu, CM_PASTE_MIX, MF_BYCOMMAND), MF_CHECKED);
 }
 
-TEST_F(ShellTest, TheMenuBarHasTheItemsInTheirOrder) {
+TEST_F(Shell, TheMenuBarHasTheItemsInTheirOrder) {
     using Titles = std::vector<std::string>;
     EXPECT_EQ(MenuBarTitles(ed.hMainWnd),
               (Titles{"&File", "&Sound", "&Edit", "Effec&ts", "&Options", "&About"}));
@@ -134,7 +134,7 @@ TEST_F(ShellTest, TheMenuBarHasTheItemsInTheirOrder) {
               (Titles{"&Play", "Play Selected &Block", "Pa&use", "&Stop", "&Loop", "&Record"}));
 }
 
-TEST_F(ShellTest, TabWalksThePanelInTemplateOrderFromCut) {
+TEST_F(Shell, TabWalksThePanelInTemplateOrderFromCut) {
     const int order[] = {CM_CUT,     CM_TRIM,    CM_REVERSE,  CM_MUTE,   CM_COPY,      CM_PASTE,  CM_FADEIN,
                          CM_FADEOUT, CM_PLAY,    CM_STOP,     CM_RECORD, CM_PLAYBLOCK, CM_PAUSE,  CM_LOOP,
                          CM_ZOOMIN,  CM_ZOOMOUT, CM_OPEN,     CM_REOPEN, CM_SAVE,      CM_SAVEAS, CM_EXIT,
@@ -148,7 +148,7 @@ TEST_F(ShellTest, TabWalksThePanelInTemplateOrderFromCut) {
     EXPECT_EQ(KeyboardFocus(), Control(CM_CUT)) << "Tab wraps round to Cut";
 }
 
-TEST_F(ShellTest, TheAboutBoxClosesOnlyThroughOk) {
+TEST_F(Shell, TheAboutBoxClosesOnlyThroughOk) {
     SetTestMode(false);
     ModalFacts atStart, afterEscape, afterClose;
     bool clicked = false;
@@ -176,7 +176,7 @@ TEST_F(ShellTest, TheAboutBoxClosesOnlyThroughOk) {
     EXPECT_TRUE(IsWindowEnabled(ed.hMainWnd)) << "the owner is enabled again";
 }
 
-TEST_F(ShellTest, EnterClosesTheAboutBox) {
+TEST_F(Shell, EnterClosesTheAboutBox) {
     SetTestMode(false);
     bool wasOpen = false;
     AfterDelay(50, [&] {
@@ -189,7 +189,7 @@ TEST_F(ShellTest, EnterClosesTheAboutBox) {
     EXPECT_FALSE(ActiveModal().open);
 }
 
-TEST_F(ShellTest, TheMinimizedWindowRestoresWithTheKeyboardOnThePanel) {
+TEST_F(Shell, TheMinimizedWindowRestoresWithTheKeyboardOnThePanel) {
     ShowWindow(ed.hMainWnd, SW_MINIMIZE);
     PumpMessages();
     EXPECT_TRUE(IsIconic(ed.hMainWnd));
@@ -204,7 +204,7 @@ TEST_F(ShellTest, TheMinimizedWindowRestoresWithTheKeyboardOnThePanel) {
     EXPECT_TRUE(Inside(KeyboardFocus(), ed.hPanel));
 }
 
-TEST_F(ShellTest, NumbersWithoutACommandDoNothing) {
+TEST_F(Shell, NumbersWithoutACommandDoNothing) {
     EditorState before = ed;
     for (int n : {115, 116, 124, 125, 130, 300, 900, 1, 2, 208}) {
         OnPanelCommand(uint16_t(n));
@@ -218,7 +218,7 @@ TEST_F(ShellTest, NumbersWithoutACommandDoNothing) {
     EXPECT_TRUE(IsWindow(ed.hMainWnd));
 }
 
-TEST_F(ShellTest, ClosingAnUnmodifiedEditorEndsItAndFreesEverything) {
+TEST_F(Shell, ClosingAnUnmodifiedEditorEndsItAndFreesEverything) {
     Menu(CM_EXIT);
     EXPECT_FALSE(IsWindow(ed.hMainWnd));
     EXPECT_EQ(ed.hPanel, 0);

@@ -12,10 +12,10 @@
 
 namespace {
 
-class ViewCapture : public EditorTest {
+class ViewCapture : public EditorFixture {
   protected:
     void SetUp() override {
-        EditorTest::SetUp();
+        EditorFixture::SetUp();
         view = ed.hSampleWnd;
         ASSERT_NE(view, 0);
         LoadSampleBytes(Bytes(370, 0x80), 1, 8);  // one frame per column

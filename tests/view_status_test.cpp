@@ -9,7 +9,7 @@ namespace viewtest {
 namespace {
 
 // The editor as it starts, with its panel, menu and view.
-class ViewStatus : public EditorTest {
+class ViewStatus : public EditorFixture {
   protected:
     std::string Field(int id) { return Text(id); }
     std::string MenuText(int id) { return GetMenuString(ed.hMenu, UINT(id), MF_BYCOMMAND); }
@@ -124,9 +124,9 @@ TEST_F(ViewStatus, PositionShowsTheMarkerWhilePlacingItAndNumbersAreSigned32) {
     EXPECT_EQ(Field(ID_END), " End : -1");
 }
 
-using ViewScroll = ViewStatus;
+using ViewStatusScroll = ViewStatus;
 
-TEST_F(ViewScroll, WholeSampleInViewStaysPutAndTheThumbAtZero) {
+TEST_F(ViewStatusScroll, WholeSampleInViewStaysPutAndTheThumbAtZero) {
     LoadSilence(1, 8, 5000);
     RefreshView();
     EXPECT_EQ(GetScrollPos(ed.hViewScroll, SB_CTL), 0);
@@ -138,7 +138,7 @@ TEST_F(ViewScroll, WholeSampleInViewStaysPutAndTheThumbAtZero) {
     }
 }
 
-TEST_F(ViewScroll, LinesAndPagesStopAtTheEnds) {
+TEST_F(ViewStatusScroll, LinesAndPagesStopAtTheEnds) {
     LoadSilence(1, 8, 10000);
     Show(5000, 8699);  // 3700 frames: ten per pixel, a page is 100
     ASSERT_EQ(ed.framesPerPixel, 10u);
@@ -167,7 +167,7 @@ TEST_F(ViewScroll, LinesAndPagesStopAtTheEnds) {
     EXPECT_EQ(ed.viewEnd, 7u);
 }
 
-TEST_F(ViewScroll, DraggingTheThumbKeepsTheNumberOfFramesShown) {
+TEST_F(ViewStatusScroll, DraggingTheThumbKeepsTheNumberOfFramesShown) {
     LoadSilence(1, 8, 10000);
     Show(1234, 4932);  // 3699 frames
     const uint32_t width = ed.viewEnd - ed.viewStart;
@@ -185,7 +185,7 @@ TEST_F(ViewScroll, DraggingTheThumbKeepsTheNumberOfFramesShown) {
     EXPECT_EQ(GetScrollPos(ed.hViewScroll, SB_CTL), int16_t(ed.viewStart * 100 / (10000 - width)));
 }
 
-TEST_F(ViewScroll, LongSamplesPlaceTheThumbAndTheViewWithoutOverflow) {
+TEST_F(ViewStatusScroll, LongSamplesPlaceTheThumbAndTheViewWithoutOverflow) {
     LoadSilence(1, 8, 100000000);  // extent times position exceeds 32 bits
     Show(0, 3699);
     Scroll(ed.hViewScroll, SB_THUMBPOSITION, 50);
@@ -194,7 +194,7 @@ TEST_F(ViewScroll, LongSamplesPlaceTheThumbAndTheViewWithoutOverflow) {
     EXPECT_EQ(GetScrollPos(ed.hViewScroll, SB_CTL), 49);
 }
 
-TEST_F(ViewScroll, AnEmptyViewStaysEmpty) {
+TEST_F(ViewStatusScroll, AnEmptyViewStaysEmpty) {
     LoadSilence(1, 8, 1000);
     Show(500, 499);  // as a Cut of the whole shown range leaves it
     EXPECT_EQ(ed.dataEndX, 0);
@@ -210,7 +210,7 @@ TEST_F(ViewScroll, AnEmptyViewStaysEmpty) {
     EXPECT_EQ(ed.viewEnd, 979u);
 }
 
-TEST_F(ViewScroll, RateBarStepsAndClampsTheRate) {
+TEST_F(ViewStatusScroll, RateBarStepsAndClampsTheRate) {
     LoadSilence(1, 8, 100);
     struct Case {
         uint32_t from;
@@ -240,7 +240,7 @@ TEST_F(ViewScroll, RateBarStepsAndClampsTheRate) {
     EXPECT_EQ(Field(ID_RATE), "48000 Hz");
 }
 
-TEST_F(ViewScroll, NoticesWithoutASampleOrFromOtherWindowsChangeNothing) {
+TEST_F(ViewStatusScroll, NoticesWithoutASampleOrFromOtherWindowsChangeNothing) {
     LoadSilence(1, 8, 10000);
     Show(100, 3799);
     ed.haveSample = 0;

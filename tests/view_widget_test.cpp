@@ -10,7 +10,7 @@
 namespace viewtest {
 namespace {
 
-using ViewWidget = EditorTest;
+using ViewWidget = EditorFixture;
 
 TEST_F(ViewWidget, DraggingWithTheMouseSelectsAndRepaintsTheBand) {
     LoadSilence(1, 8, 3700);  // ten frames per pixel

@@ -11,7 +11,7 @@
 #include "edit/edit_cursor.h"
 #include "edit/edits.h"
 #include "edit/sample_loops.h"
-#include "memory/fresh_copy.h"
+#include "memory/in_pieces.h"
 #include "memory/sample_memory.h"
 #include "view/view.h"
 

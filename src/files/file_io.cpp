@@ -16,7 +16,7 @@
 #include <mutex>
 
 #include "files/save_cleanup.h"
-#include "memory/fresh_copy.h"
+#include "memory/in_pieces.h"
 
 namespace {
 // read(2) and write(2) move at most about 2 GiB per call; ask for 1 GiB.

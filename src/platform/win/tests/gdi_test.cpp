@@ -14,7 +14,7 @@ namespace {
 
 constexpr uint32_t kBlack = 0x000000, kWhite = 0xFFFFFF, kRed = 0xFF0000, kGreen = 0x00FF00, kGray = 0x808080;
 
-class ViewGdi : public testing::Test {
+class Gdi : public testing::Test {
   protected:
     void SetUp() override {
         image = QImage(20, 12, QImage::Format_RGB32);
@@ -45,7 +45,7 @@ class ViewGdi : public testing::Test {
 
 using Points = std::vector<std::pair<int, int>>;
 
-TEST_F(ViewGdi, LineToLeavesOutItsEndPointAndMovesThePosition) {
+TEST_F(Gdi, LineToLeavesOutItsEndPointAndMovesThePosition) {
     SelectObject(dc, GetStockObject(WHITE_PEN));
     MoveTo(dc, 2, 3);
     EXPECT_TRUE(LineTo(dc, 6, 3));
@@ -67,7 +67,7 @@ TEST_F(ViewGdi, LineToLeavesOutItsEndPointAndMovesThePosition) {
     EXPECT_EQ(Lit(), (Points{{9, 5}, {9, 6}, {9, 7}, {9, 8}}));
 }
 
-TEST_F(ViewGdi, DiagonalLinesTouchOnePixelPerStepOfTheLongerAxis) {
+TEST_F(Gdi, DiagonalLinesTouchOnePixelPerStepOfTheLongerAxis) {
     SelectObject(dc, GetStockObject(WHITE_PEN));
     MoveTo(dc, 0, 0);
     LineTo(dc, 4, 4);
@@ -85,7 +85,7 @@ TEST_F(ViewGdi, DiagonalLinesTouchOnePixelPerStepOfTheLongerAxis) {
     }
 }
 
-TEST_F(ViewGdi, RectangleOutlinesWithThePenAndFillsWithTheBrushShortOfRightAndBottom) {
+TEST_F(Gdi, RectangleOutlinesWithThePenAndFillsWithTheBrushShortOfRightAndBottom) {
     HPEN red = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
     SelectObject(dc, red);
     SelectObject(dc, GetStockObject(GRAY_BRUSH));
@@ -109,7 +109,7 @@ TEST_F(ViewGdi, RectangleOutlinesWithThePenAndFillsWithTheBrushShortOfRightAndBo
     EXPECT_TRUE(DeleteObject(red));
 }
 
-TEST_F(ViewGdi, NullPenAndNullBrushDrawNothingOfTheirPart) {
+TEST_F(Gdi, NullPenAndNullBrushDrawNothingOfTheirPart) {
     SelectObject(dc, GetStockObject(WHITE_PEN));
     SelectObject(dc, GetStockObject(NULL_BRUSH));
     Rectangle(dc, 0, 0, 4, 4);
@@ -131,7 +131,7 @@ TEST_F(ViewGdi, NullPenAndNullBrushDrawNothingOfTheirPart) {
     EXPECT_EQ(Pixel(5, 8), kBlack);
 }
 
-TEST_F(ViewGdi, NotInvertsWhateverThePenOrBrushAndTwiceRestores) {
+TEST_F(Gdi, NotInvertsWhateverThePenOrBrushAndTwiceRestores) {
     FillNoise();
     const QImage before = image.copy();
     HPEN green = CreatePen(PS_SOLID, 1, RGB(0, 255, 0));
@@ -163,7 +163,7 @@ TEST_F(ViewGdi, NotInvertsWhateverThePenOrBrushAndTwiceRestores) {
     DeleteObject(green);
 }
 
-TEST_F(ViewGdi, SetPixelIgnoresTheRasterOperationAndEverythingIsClipped) {
+TEST_F(Gdi, SetPixelIgnoresTheRasterOperationAndEverythingIsClipped) {
     SetROP2(dc, R2_NOT);
     EXPECT_EQ(SetPixel(dc, 4, 4, RGB(0, 255, 0)), RGB(0, 255, 0));
     EXPECT_EQ(SetPixel(dc, 4, 4, RGB(0, 255, 0)), RGB(0, 255, 0));
@@ -185,7 +185,7 @@ TEST_F(ViewGdi, SetPixelIgnoresTheRasterOperationAndEverythingIsClipped) {
     EXPECT_EQ(Pixel(19, 0), kWhite);
 }
 
-TEST_F(ViewGdi, StockObjectsHaveThePlatformColours) {
+TEST_F(Gdi, StockObjectsHaveThePlatformColours) {
     struct Case {
         int stock;
         uint32_t rgb;
@@ -208,7 +208,7 @@ TEST_F(ViewGdi, StockObjectsHaveThePlatformColours) {
     EXPECT_EQ(Pixel(1, 1), kWhite);
 }
 
-TEST_F(ViewGdi, BadHandlesAreDetected) {
+TEST_F(Gdi, BadHandlesAreDetected) {
     const HDC badDC = HDC(dc + 1);
     EXPECT_EQ(SelectObject(badDC, GetStockObject(WHITE_PEN)), 0);
     EXPECT_FALSE(LineTo(badDC, 5, 5));
@@ -250,7 +250,7 @@ TEST_F(ViewGdi, BadHandlesAreDetected) {
 // image, under both raster operations, against a pixel-by-pixel model of the
 // rules: Bresenham without the end point, rectangles short of right and
 // bottom, every touched pixel set or inverted once, the rest left alone.
-TEST_F(ViewGdi, RandomFiguresMatchAPixelByPixelModel) {
+TEST_F(Gdi, RandomFiguresMatchAPixelByPixelModel) {
     std::mt19937 rng(15);
     auto coord = [&](int size) { return int(rng() % unsigned(size + 16)) - 8; };
     FillNoise();

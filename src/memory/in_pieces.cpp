@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Long copies and passes split between threads.
-#include "memory/fresh_copy.h"
+#include "memory/in_pieces.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -12,10 +12,10 @@
 
 namespace {
 
-class FilesEditor : public EditorTest {
+class FilesEditor : public EditorFixture {
   protected:
     void SetUp() override {
-        EditorTest::SetUp();
+        EditorFixture::SetUp();
         char tmpl[] = "/tmp/kelvari-editor-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir_ = tmpl;
@@ -25,7 +25,7 @@ class FilesEditor : public EditorTest {
             .write(reinterpret_cast<const char*>(wav.data()), std::streamsize(wav.size()));
     }
     void TearDown() override {
-        EditorTest::TearDown();
+        EditorFixture::TearDown();
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
     }

@@ -10,7 +10,9 @@
 
 namespace {
 
-TEST_F(EditorTest, EveryPictureButtonShowsItsNameAsTooltip) {
+using ShellTooltips = EditorFixture;
+
+TEST_F(ShellTooltips, EveryPictureButtonShowsItsNameAsTooltip) {
     const std::map<int, std::string> expected = {
         {CM_OPEN, "Open"},
         {CM_REOPEN, "Reopen"},

@@ -85,7 +85,7 @@ int CheckDialog(HWND dialog, int templateId, HWND focused) {
     return pictures;
 }
 
-class ControlRectangles : public EditorTest {};
+class ControlRectangles : public EditorFixture {};
 
 TEST_F(ControlRectangles, EveryControlStaysInsideItsRectangleAndShowsItsPictureUnscaled) {
     const char* factor = std::getenv("QT_SCALE_FACTOR");

@@ -34,10 +34,10 @@ void PrintTo(const Outcome& o, std::ostream* os) {
         << o.fileFilterIndex << "}";
 }
 
-class FilesDrop : public EditorTest {
+class FilesDrop : public EditorFixture {
   protected:
     void SetUp() override {
-        EditorTest::SetUp();
+        EditorFixture::SetUp();
         char tmpl[] = "/tmp/kelvari-drop-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir_ = tmpl;
@@ -54,7 +54,7 @@ class FilesDrop : public EditorTest {
         std::filesystem::create_directory(dir_ + "/folder.wav");
     }
     void TearDown() override {
-        EditorTest::TearDown();
+        EditorFixture::TearDown();
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
     }
@@ -179,7 +179,9 @@ LRESULT DropProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-TEST_F(LayerTest, DropHandlesListTheFilesUntilFinished) {
+using FilesDropLayer = LayerFixture;
+
+TEST_F(FilesDropLayer, DropHandlesListTheFilesUntilFinished) {
     WNDCLASS wc;
     wc.lpfnWndProc = DropProc;
     wc.lpszClassName = "DropTarget";

@@ -5,7 +5,7 @@
 
 namespace {
 
-class FilesCaps : public FilesFixture {
+class AudioCaps : public FilesFixture {
   protected:
     void Probe(DWORD out, DWORD in) {
         SetScriptedCaps(out, in);
@@ -19,7 +19,7 @@ class FilesCaps : public FilesFixture {
     }
 };
 
-TEST_F(FilesCaps, HighestRatePerKind) {
+TEST_F(AudioCaps, HighestRatePerKind) {
     struct Case {
         DWORD formats;
         uint32_t rates[4];
@@ -52,7 +52,7 @@ TEST_F(FilesCaps, HighestRatePerKind) {
 
 // A device that is there but whose capability query fails counts as one
 // without formats: nothing undefined is read from the failed answer.
-TEST_F(FilesCaps, AFailedQueryCountsAsNoFormats) {
+TEST_F(AudioCaps, AFailedQueryCountsAsNoFormats) {
     FailNextWaveCall(WaveCall::Caps, MMSYSERR_NODRIVER);
     Probe(0xFFF, 0xFFF);
     for (int kind = 0; kind < 4; ++kind) EXPECT_EQ(ed.outMaxRate[kind], 0u) << "output, kind " << kind;
@@ -64,7 +64,7 @@ TEST_F(FilesCaps, AFailedQueryCountsAsNoFormats) {
     EXPECT_TRUE(Messages().empty());
 }
 
-TEST_F(FilesCaps, RateLimitWithoutMessage) {
+TEST_F(AudioCaps, RateLimitWithoutMessage) {
     Probe(0x011, 0);
     Format(1, 8, 22050);
     UpdateCanPlay();
@@ -82,7 +82,7 @@ TEST_F(FilesCaps, RateLimitWithoutMessage) {
     EXPECT_TRUE(Messages().empty());
 }
 
-TEST_F(FilesCaps, UnsupportedKindWarns) {
+TEST_F(AudioCaps, UnsupportedKindWarns) {
     Probe(0x011, 0);
     Format(1, 16, 11025);
     UpdateCanPlay();
@@ -104,7 +104,7 @@ TEST_F(FilesCaps, UnsupportedKindWarns) {
 
 // Without an output device every loaded file brings the warning, and the
 // load still succeeds.
-TEST_F(FilesCaps, NoOutputDeviceWhileOpening) {
+TEST_F(AudioCaps, NoOutputDeviceWhileOpening) {
     Probe(0, 0);
     Open(Write("a.wav", WavFile(1, 8000, 8, Pattern(10))));
     EXPECT_EQ(Messages(), std::vector<std::string>{msg::kDeviceFormat});
@@ -114,7 +114,7 @@ TEST_F(FilesCaps, NoOutputDeviceWhileOpening) {
 
 // The capability queries of the audio service over SDL's dummy driver: a
 // device that SDL offers supports every format.
-TEST_F(FilesCaps, SdlDeviceSupportsAllFormats) {
+TEST_F(AudioCaps, SdlDeviceSupportsAllFormats) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     std::string driver = getenv("SDL_AUDIODRIVER");
     if (driver != "dummy" && driver != "disk") GTEST_SKIP() << "needs SDL's dummy or disk driver";

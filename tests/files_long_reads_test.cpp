@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "files/file_io.h"
-#include "memory/fresh_copy.h"
+#include "memory/in_pieces.h"
 
 namespace {
 
