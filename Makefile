@@ -8,7 +8,7 @@ TSAN    ?= build-tsan
 CMAKE_GEN = -G Ninja
 
 .PHONY: all deps deps-test build editor run test test-release test-asan test-tsan fuzz bench \
-	install uninstall package resources clean
+	install uninstall package resources clean release-check
 
 all: build
 
@@ -137,6 +137,14 @@ uninstall:
 package: editor
 	cd $(BUILD) && cpack -G DEB
 
+# The README's set-up on a bare Debian 12 (debootstrap --variant=minbase) in
+# build-release-check/, as root: ./run installs what is missing and builds
+# and starts the editor there; CHECKS=test runs ./test too, CHECKS=package
+# builds, lints and tests the Debian package from its Build-Depends alone.
+CHECKS ?= run
+release-check:
+	scripts/release-check $(CHECKS)
+
 # Redraws the button faces, the logo and the icons (resources/bitmaps.cpp and
 # packaging/icons/); the results are committed.
 resources: $(BUILD)/build.ninja
@@ -144,4 +152,4 @@ resources: $(BUILD)/build.ninja
 	./$(BUILD)/gen-resources $(CURDIR)
 
 clean:
-	rm -rf $(BUILD) $(ASAN) $(TSAN) build-fuzz
+	rm -rf $(BUILD) $(ASAN) $(TSAN) build-fuzz build-release-check
