@@ -75,8 +75,8 @@ $(TSAN)/build.ninja: | deps deps-test
 test-tsan: deps deps-test $(TSAN)/build.ninja
 	cmake --build $(TSAN) -j $(JOBS) --target kelvari_tests
 	cd $(TSAN) && TSAN_OPTIONS=halt_on_error=1:suppressions=$(CURDIR)/scripts/tsan.supp \
-	  QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR=$(CURDIR)/$(TSAN)/xdg-runtime \
-	  ./kelvari_tests --gtest_filter='Audio*:Playback*:Recording*'
+	  QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy \
+	  $(CURDIR)/tests/own-environment $(CURDIR)/$(TSAN)/test-tmp ./kelvari_tests --gtest_filter='Audio*:Playback*:Recording*'
 
 # The WAV and VOC readers, and a file put through a tail of commands, saved
 # and reopened, under libFuzzer, AddressSanitizer and

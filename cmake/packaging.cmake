@@ -69,7 +69,7 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 include(CPack)
 
 if(KELVARI_TESTS)
-  set(KELVARI_CHECK ${KELVARI_PACKAGING_DIR}/check)
+  set(KELVARI_CHECK ${KELVARI_OWN_ENV} ${KELVARI_PACKAGING_DIR}/check)
   add_test(NAME packaging.desktop COMMAND ${KELVARI_CHECK} desktop ${KELVARI_PACKAGING_DIR}/kelvari.desktop)
   add_test(NAME packaging.metainfo
            COMMAND ${KELVARI_CHECK} metainfo ${KELVARI_PACKAGING_DIR}/${KELVARI_APPSTREAM_ID}.metainfo.xml)
