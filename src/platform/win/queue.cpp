@@ -12,6 +12,7 @@
 #include <QStyleFactory>
 #include <QThread>
 #include <QTimer>
+#include <atomic>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -29,11 +30,19 @@ bool testMode = false;
 
 constexpr QEvent::Type kWakeEvent = QEvent::Type(QEvent::User + 1);
 
+// A wake event is made on the thread that posts (the sound device's, too)
+// and read on the user-interface thread. Qt hands it over under a lock of
+// its own, which ThreadSanitizer cannot see in a Qt not built for it; this
+// counter makes the same hand-over visible: the poster adds to it after
+// making the event, the pump reads it before touching one.
+std::atomic<unsigned> wakesPosted{0};
+
 // Lives on the user-interface thread; a posted message wakes it, and inside a
 // modal loop it dispatches what is queued.
 class Pump : public QObject {
   public:
     bool event(QEvent* e) override {
+        wakesPosted.load(std::memory_order_acquire);
         if (e->type() == kWakeEvent) {
             if (modalDepth > 0) DispatchQueued();
             return true;
@@ -50,7 +59,10 @@ struct Timer {
 std::map<std::pair<HWND, UINT>, Timer> timers;
 
 void Wake() {
-    if (pump) QCoreApplication::postEvent(pump, new QEvent(kWakeEvent));
+    if (!pump) return;
+    QEvent* e = new QEvent(kWakeEvent);
+    wakesPosted.fetch_add(1, std::memory_order_release);
+    QCoreApplication::postEvent(pump, e);
 }
 
 bool TimerPending(HWND hwnd, UINT id) {
