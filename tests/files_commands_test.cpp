@@ -500,9 +500,16 @@ TEST_F(FilesCommands, PathsHaveNoLengthLimit) {
 namespace {
 
 // A file of more than the 2 GiB one read(2) call moves: the data arrive
-// whole, the last byte included. The file is sparse, so it costs no disk.
+// whole, the last byte included. The file is sparse, so it costs no disk;
+// the block costs 2.25 GiB of memory, and under AddressSanitizer an eighth
+// more for its shadow: a machine that cannot give that now, with half a GiB
+// to spare for the tests beside it, skips it.
 TEST_F(FilesCommands, DataBeyondTwoGiBArriveWhole) {
     const uint64_t bytes = 0x90000000u;
+    const uint64_t needs = bytes + bytes / 8 + (uint64_t(512) << 20);
+    if (GetFreeSpace(0) < needs)
+        GTEST_SKIP() << "needs " << (needs >> 20) << " MiB of available memory, the machine has "
+                     << (GetFreeSpace(0) >> 20) << " MiB";
     std::string path = Write("big.wav", WavFile(1, 8000, 8, {}));
     {
         Bytes header = WavFile(1, 8000, 8, {});
