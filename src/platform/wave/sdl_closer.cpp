@@ -28,16 +28,6 @@ bool SameSettings(const SdlSlot& a, const SdlSlot& b) {
 
 class Closer {
   public:
-    ~Closer() {
-        CloseAll();
-        {
-            std::lock_guard<std::mutex> hold(lock_);
-            stop_ = true;
-        }
-        wake_.notify_all();
-        if (thread_.joinable()) thread_.join();
-    }
-
     void Release(SdlSlot* slot, bool keep) {
         std::lock_guard<std::mutex> hold(lock_);
         if (keep) {
@@ -85,7 +75,7 @@ class Closer {
   private:
     void Run() {
         std::unique_lock<std::mutex> hold(lock_);
-        while (!stop_) {
+        for (;;) {
             if (queue_.empty() && kept_ && Clock::now() >= keptUntil_) {
                 queue_.push_back(kept_);
                 kept_ = nullptr;
@@ -115,13 +105,16 @@ class Closer {
     SdlSlot* kept_ = nullptr;
     Clock::time_point keptUntil_;
     bool busy_ = false;
-    bool stop_ = false;
     std::thread thread_;
 };
 
+// Never destroyed: a device still open when the program ends (a script of
+// the driver that ends while it records, an exit on a lost display) is
+// released by its stream's destructor, which may run after this one's
+// would have.
 Closer& TheCloser() {
-    static Closer closer;
-    return closer;
+    static Closer* closer = new Closer;
+    return *closer;
 }
 }  // namespace
 
