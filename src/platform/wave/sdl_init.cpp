@@ -17,6 +17,7 @@ bool EnsureSdlAudio() {
     if (!tried) {
         tried = true;
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        QuietSoundLibraries();
         ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     }
     return ok;

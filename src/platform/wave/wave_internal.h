@@ -7,6 +7,9 @@ bool EnsureSdlAudio();
 // Counts the restarts of SDL's audio subsystem, so that what was learnt of
 // its devices is asked again after one.
 unsigned SdlAudioSession();
+// Keeps the sound libraries' own diagnostics off standard error, unless
+// KELVARI_SOUND_DEBUG asks for them; called before SDL starts its drivers.
+void QuietSoundLibraries();
 
 #include "platform/wave/mmsystem.h"
 
