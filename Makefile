@@ -115,22 +115,18 @@ bench: deps $(BUILD)/build.ninja
 
 # Installs the editor, stripped, under PREFIX (default /usr/local), below
 # DESTDIR when given; `make uninstall` removes every file that the last
-# install put there. CMake lists them in install_manifest.txt without DESTDIR;
-# the list kept in $(BUILD)/installed-files.txt has the paths as written.
+# install put there and every folder it made (scripts/install-tree). In
+# another user's tree, root builds nothing and writes nothing: what is left
+# to build is built as that user.
 #   sudo make install        make install PREFIX=/usr DESTDIR=/tmp/stage
 PREFIX ?= /usr/local
-install: editor
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
-	@sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt > $(BUILD)/installed-files.txt
-	@echo >> $(BUILD)/installed-files.txt
+install:
+	@if scripts/install-tree may-build $(BUILD); then $(MAKE) --no-print-directory editor; \
+	else scripts/install-tree build-as-owner $(BUILD); fi
+	@scripts/install-tree install $(BUILD) "$(DESTDIR)" "$(PREFIX)"
 
 uninstall:
-	@test -f $(BUILD)/installed-files.txt || { echo "uninstall: nothing was installed from $(BUILD)"; exit 1; }
-	@while IFS= read -r f; do \
-	  if [ -n "$$f" ] && { [ -e "$$f" ] || [ -L "$$f" ]; }; then echo "-- Removing: $$f"; rm -f -- "$$f"; fi; \
-	  case "$$f" in */share/doc/kelvari/*) rmdir -- "$${f%/*}" 2>/dev/null || true ;; esac; \
-	done < $(BUILD)/installed-files.txt
-	@rm -f $(BUILD)/installed-files.txt
+	@scripts/install-tree uninstall $(BUILD)
 
 # The Debian package, as $(BUILD)/kelvari_VERSION_ARCH.deb, from the release
 # folder. A distribution builds it from debian/ (dpkg-buildpackage -b).

@@ -76,7 +76,10 @@ if(KELVARI_TESTS)
   add_test(NAME packaging.manpage COMMAND ${KELVARI_CHECK} manpage ${KELVARI_PACKAGING_DIR}/kelvari.1)
   add_test(NAME packaging.install
            COMMAND ${KELVARI_CHECK} install ${PROJECT_BINARY_DIR} ${KELVARI_PACKAGING_DIR}/install-files.txt)
+  add_test(NAME packaging.install_uninstall
+           COMMAND ${KELVARI_CHECK} install-uninstall ${PROJECT_BINARY_DIR} ${KELVARI_PACKAGING_DIR}/install-files.txt
+                   ${PROJECT_SOURCE_DIR}/scripts/install-tree)
   set_tests_properties(packaging.desktop packaging.metainfo packaging.manpage packaging.install
-                       PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
-  set_tests_properties(packaging.install PROPERTIES ENVIRONMENT "CMAKE=${CMAKE_COMMAND}")
+                       packaging.install_uninstall PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+  set_tests_properties(packaging.install packaging.install_uninstall PROPERTIES ENVIRONMENT "CMAKE=${CMAKE_COMMAND}")
 endif()
