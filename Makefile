@@ -135,8 +135,9 @@ package: editor
 
 # The README's set-up on a bare Debian 12 (debootstrap --variant=minbase) in
 # build-release-check/, as root: ./run installs what is missing and builds
-# and starts the editor there; CHECKS=test runs ./test too, CHECKS=package
-# builds, lints and tests the Debian package from its Build-Depends alone.
+# and starts the editor there. CHECKS names others (scripts/release-check):
+# test runs ./test, install has root install and remove a person's build,
+# package builds, lints and tests the Debian package from its Build-Depends.
 CHECKS ?= run
 release-check:
 	scripts/release-check $(CHECKS)
