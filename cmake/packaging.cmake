@@ -59,11 +59,12 @@ set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries come from dpkg-shlibdeps (Qt 6 Widgets, Gui and Core, the C
 # and C++ run-times); SDL2 is loaded on the first sound call, so shlibdeps
-# cannot see it and it is named here; the fonts are what Qt draws the
-# editor's texts with: Liberation Sans Narrow, and DejaVu Sans where it is
-# missing (also in debian/control).
+# cannot see it and it is named here, at the version that has every
+# function the editor calls (packaging.sdl_version checks it); the fonts are
+# what Qt draws the editor's texts with: Liberation Sans Narrow, and DejaVu
+# Sans where it is missing (also in debian/control).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0, fonts-liberation, fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0 (>= 2.0.18), fonts-liberation, fonts-dejavu-core")
 # Without it Qt runs on Wayland desktops through XWayland.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 include(CPack)
@@ -76,10 +77,11 @@ if(KELVARI_TESTS)
   add_test(NAME packaging.manpage COMMAND ${KELVARI_CHECK} manpage ${KELVARI_PACKAGING_DIR}/kelvari.1)
   add_test(NAME packaging.install
            COMMAND ${KELVARI_CHECK} install ${PROJECT_BINARY_DIR} ${KELVARI_PACKAGING_DIR}/install-files.txt)
+  add_test(NAME packaging.sdl_version COMMAND ${KELVARI_CHECK} sdl-version ${PROJECT_SOURCE_DIR})
   add_test(NAME packaging.install_uninstall
            COMMAND ${KELVARI_CHECK} install-uninstall ${PROJECT_BINARY_DIR} ${KELVARI_PACKAGING_DIR}/install-files.txt
                    ${PROJECT_SOURCE_DIR}/scripts/install-tree)
   set_tests_properties(packaging.desktop packaging.metainfo packaging.manpage packaging.install
-                       packaging.install_uninstall PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+                       packaging.sdl_version packaging.install_uninstall PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
   set_tests_properties(packaging.install packaging.install_uninstall PROPERTIES ENVIRONMENT "CMAKE=${CMAKE_COMMAND}")
 endif()

@@ -7,7 +7,8 @@
 // when no sound service works: a negative or zero result and an error text.
 //
 // A function of SDL that the platform starts to use is added to the list
-// below with its declaration's result and parameters.
+// below with its declaration's result and parameters; the packages depend
+// on the SDL version that has them all (packaging.sdl_version checks it).
 #include <SDL.h>
 #include <dlfcn.h>
 
