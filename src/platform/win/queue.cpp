@@ -228,12 +228,14 @@ void EnterModal() {
     // A drag cannot go on under a modal box: its window loses the capture.
     ReleaseCapture();
     ++modalDepth;
+    ModalCursorChanged();
     // Whatever was queued before the box opened is handled inside it.
     Wake();
 }
 
 void LeaveModal() {
     --modalDepth;
+    ModalCursorChanged();
 }
 
 void DispatchQueued() {

@@ -38,5 +38,8 @@ void ClearFileAnswers();
 int ModalDepth();
 void EnterModal();
 void LeaveModal();
+// A modal box or dialog opened or closed: the hourglass is taken off or put
+// back (cursor.cpp).
+void ModalCursorChanged();
 // Dispatches every queued message (used inside modal loops).
 void DispatchQueued();

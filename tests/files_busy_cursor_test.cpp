@@ -1,0 +1,129 @@
+// SPDX-License-Identifier: MIT
+// The hourglass and the boxes that a read raises: a real message box shows
+// the arrow over itself, and the hourglass is back over the editor once the
+// box is answered, while the read goes on, and gone when the read is done.
+#include <unistd.h>
+
+#include <memory>
+
+#include "core/message_boxes.h"
+#include "files_fixture.h"
+#include "platform/win/test_hands.h"
+
+namespace {
+
+struct Seen {
+    bool busyUnderBox = false;      // the editor still counts itself busy
+    bool hourglassOverBox = false;  // and Qt shows the hourglass over the box
+};
+
+class FilesBusyCursor : public FilesFixture {
+  protected:
+    void TearDown() override {
+        SetTestMode(true);
+        FilesFixture::TearDown();
+    }
+};
+
+// Answers every real box that opens with OK, noting what the cursor was while
+// it was up, until `watching` is cleared.
+void AnswerBoxes(std::shared_ptr<std::vector<Seen>> seen, std::shared_ptr<bool> watching) {
+    AfterDelay(20, [seen, watching] {
+        if (!*watching) return;
+        ModalFacts box = ActiveModal();
+        if (box.open && box.visible && !box.text.empty()) {
+            seen->push_back({IsWaitCursorShown(), WaitCursorOverridden()});
+            ClickModalButton("OK");
+        }
+        AnswerBoxes(seen, watching);
+    });
+}
+
+TEST_F(FilesBusyCursor, BoxesRaisedByAReadShowTheArrow) {
+    static bool hourglassWhileReadingData;
+    struct Case {
+        const char* name;
+        Bytes file;
+        std::vector<std::string> messages;
+        bool loads;
+    };
+    Bytes misaligned = WavFile(1, 22050, 16, Pattern(200));
+    PutLe(misaligned, 32, 4, 2);
+    Bytes shortData = WavFile(1, 8000, 8, Pattern(100));
+    shortData.resize(44 + 40);
+    Bytes notWav = WavFile(1, 8000, 8, Pattern(100));
+    std::copy_n("RIFX", 4, notWav.begin());
+    const Case cases[] = {
+        {"not-wav.wav", notWav, {msg::kNotWav}, false},
+        {"short.wav", Bytes(20, 0), {msg::kWavTooShort}, false},
+        {"align.wav", misaligned, {msg::kBadWavHeader}, true},
+        {"cut.wav", shortData, {msg::kDataCutOff}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = Write(c.name, c.file);
+        hourglassWhileReadingData = false;
+        SetFileCallsForTest(
+            [](int fd, void* b, size_t n) {
+                // The data are read after the header's boxes are answered.
+                if (n > 44) hourglassWhileReadingData = WaitCursorOverridden();
+                return ::read(fd, b, n);
+            },
+            nullptr);
+        SetTestMode(false);
+        auto seen = std::make_shared<std::vector<Seen>>();
+        auto watching = std::make_shared<bool>(true);
+        AnswerBoxes(seen, watching);
+        OpenDroppedFile(path);
+        *watching = false;
+        SetTestMode(true);
+        SetFileCallsForTest(nullptr, nullptr);
+        ASSERT_EQ(seen->size(), c.messages.size());
+        for (const Seen& s : *seen) {
+            EXPECT_TRUE(s.busyUnderBox) << "the box came while the read was going on";
+            EXPECT_FALSE(s.hourglassOverBox) << "the box shows the arrow";
+        }
+        EXPECT_EQ(bool(ed.haveSample), c.loads);
+        if (c.loads && c.file.size() > 44 + 44) {
+            EXPECT_TRUE(hourglassWhileReadingData) << "the hourglass is back while the data are read";
+        }
+        EXPECT_FALSE(IsWaitCursorShown());
+        EXPECT_FALSE(WaitCursorOverridden()) << "the arrow is back once the read is done";
+    }
+}
+
+// The same for the editor's own dialogs and the file dialog: whatever opens
+// while the hourglass is up shows the arrow, and the hourglass comes back
+// when it closes.
+TEST_F(FilesBusyCursor, DialogsOverBusyWorkShowTheArrow) {
+    SetCursor(LoadCursor(0, IDC_WAIT));
+    ASSERT_TRUE(WaitCursorOverridden());
+    SetTestMode(false);
+    bool overFileDialog = true, shown = false;
+    WhenFileDialogShows([&](const FileDialogFacts&) {
+        shown = true;
+        overFileDialog = WaitCursorOverridden();
+        RejectFileDialog();
+    });
+    OPENFILENAME ofn;
+    ofn.title = "Open File";
+    ofn.initialDir = dir_;
+    EXPECT_FALSE(GetOpenFileName(&ofn));
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(overFileDialog);
+    EXPECT_TRUE(WaitCursorOverridden()) << "back after the dialog";
+
+    bool overBox = true;
+    AfterDelay(20, [&] {
+        overBox = WaitCursorOverridden();
+        ClickModalButton("OK");
+    });
+    EXPECT_EQ(ShowError("while busy"), IDOK);
+    EXPECT_FALSE(overBox);
+    EXPECT_TRUE(WaitCursorOverridden());
+    SetTestMode(true);
+    SetCursor(LoadCursor(0, IDC_ARROW));
+    EXPECT_FALSE(WaitCursorOverridden());
+}
+
+}  // namespace
