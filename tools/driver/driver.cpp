@@ -474,6 +474,10 @@ struct Driver {
             } else if (cmd == "type" && w.size() >= 3 && (w[1] == "open" || w[1] == "save")) {
                 // The next file dialog is the real one, typed into.
                 QueueFileTyping(Rest(code, 2));
+            } else if (cmd == "press" && w.size() == 3 && (w[1] == "open" || w[1] == "save") &&
+                       (w[2] == "enter" || w[2] == "escape")) {
+                // The next file dialog is the real one, a key pressed in it.
+                QueueFileKey(w[2] == "enter");
             } else if (cmd == "screen" && w.size() >= 2) {
                 // The screen as the display server holds it.
                 if (!SaveScreenPicture(Rest(code, 1)))

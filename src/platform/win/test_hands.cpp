@@ -211,7 +211,7 @@ FileDialogFacts ActiveFileDialog() {
     f.nonNative = d->testOption(QFileDialog::DontUseNativeDialog);
     f.acceptOpen = d->acceptMode() == QFileDialog::AcceptOpen;
     f.existingFileOnly = d->fileMode() == QFileDialog::ExistingFile;
-    f.confirmOverwrite = !d->testOption(QFileDialog::DontConfirmOverwrite);
+    f.confirmOverwrite = d->property("confirmsOverwrite").toBool();
     f.caseSensitive = d->filter() & QDir::CaseSensitive;
     f.nameFilters = Std(d->nameFilters());
     f.selectedNameFilter = Std(d->selectedNameFilter());

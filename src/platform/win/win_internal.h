@@ -26,6 +26,11 @@ void GdiDeleteDC(HDC dc);
 // Fills a rectangle (right and bottom excluded) with a brush, as erasing does.
 void GdiFillRect(QImage* image, const RECT& rect, HBRUSH brush);
 
+// A message box over a Qt window of the layer's own (a file dialog), as
+// MessageBox shows one over a window: scripted in test mode, recorded with
+// `owner`.
+int ShowMessageBox(HWND owner, QWidget* parent, const std::string& text, const std::string& caption,
+                   UINT type);
 // Adds a record of a box or dialog that was shown (see TakeBoxRecords).
 void RecordBox(const BoxRecord& record);
 // Lets every drop go that no window has finished (shellapi.cpp).
