@@ -142,7 +142,7 @@ void InitWindowing(int* argc, char** argv) {
             argc = &fallbackArgc;
             argv = fallbackArgv;
         }
-        new QApplication(*argc, argv);
+        StartQtApplication(argc, argv);
         QApplication::setStyle(new PlatformStyle);
         const MODULE& module = RegisteredModule();
         if (!module.applicationName.empty())

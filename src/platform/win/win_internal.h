@@ -10,6 +10,9 @@
 
 class QWidget;
 
+// Makes the QApplication on the display server (display.cpp).
+void StartQtApplication(int* argc, char** argv);
+
 // The widget behind a window, or null for a handle that names nothing.
 QWidget* WidgetOf(HWND hwnd);
 // The handle of the window behind a widget, 0 when it is none of ours.

@@ -13,6 +13,13 @@
 // Starts Qt (QApplication) when it is not running yet; the entry point, the
 // driver and the test fixture call it once.
 void InitWindowing(int* argc, char** argv);
+// Where the display server that Qt tries (X11 through DISPLAY, Wayland
+// through WAYLAND_DISPLAY, as QT_QPA_PLATFORM or the session type choose)
+// cannot be reached, InitWindowing calls `report` with the display's name
+// (empty when the variable is not set) and the variable, and the program
+// ends with status 1. Without a report Qt aborts as it does by itself.
+using DisplayReport = void (*)(const std::string& display, const std::string& variable);
+void SetUnreachableDisplayReport(DisplayReport report);
 
 // True while the responders are on: boxes and file dialogs take scripted
 // answers instead of waiting for a person, and timers tick only when told.
