@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QTimer>
 #include <QWindow>
@@ -104,6 +105,14 @@ class FileDialog : public QFileDialog {
         QFileDialog::accept();
     }
 
+  protected:
+    // Qt centres the dialog over its owner; on a screen too small for that,
+    // its title bar and buttons stay on the screen.
+    void showEvent(QShowEvent* e) override {
+        QFileDialog::showEvent(e);
+        move(KeepTitleBarOnScreen(this, pos()));
+    }
+
   private:
     int Ask(const QString& text, UINT type) {
         return ShowMessageBox(owner_, this, text.toStdString(), windowTitle().toStdString(), type);
@@ -124,6 +133,21 @@ void StoreNoSettings() {
     for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
         for (QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
             QSettings::setPath(format, scope, QStringLiteral("/dev/null"));
+}
+
+// Qt's file dialog opens at its own preferred size, which on a small screen
+// or at a large scale factor reaches past the screen's edges and hides its
+// buttons: it is made no larger than the screen's available area, less room
+// for the frame a window manager draws around it.
+void FitToScreen(QFileDialog* dialog, const QWidget* owner) {
+    QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    constexpr int kFrameSides = 8, kFrameTopAndBottom = 32;
+    const QSize room = screen->availableGeometry().size() - QSize(kFrameSides, kFrameTopAndBottom);
+    const QSize wanted = dialog->sizeHint();
+    if (wanted.width() <= room.width() && wanted.height() <= room.height()) return;
+    dialog->setMinimumSize(dialog->minimumSizeHint().boundedTo(room));
+    dialog->resize(wanted.boundedTo(room));
 }
 
 // The folder rule of dialogs without OFN_NOCHANGEDIR: the chosen file's
@@ -273,6 +297,7 @@ BOOL ShowDialog(OPENFILENAME* ofn, bool save) {
                                                 : QFile::decodeName(ofn->initialDir.c_str()));
     if (!ofn->file.empty()) dialog.selectFile(QFile::decodeName(ofn->file.c_str()));
 
+    FitToScreen(&dialog, owner);
     if (typed) ActWhenShown(&dialog, person, 500);
     EnterModal();
     int result = dialog.exec();

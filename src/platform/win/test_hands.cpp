@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -63,6 +64,42 @@ WindowFacts DescribeWindow(HWND hwnd) {
     f.hasIcon = !w->windowIcon().isNull();
     f.visible = w->isVisible();
     return f;
+}
+
+namespace {
+Placement PlacementOfWidget(QWidget* w) {
+    Placement p;
+    if (!w || !w->isWindow()) return p;
+    p.found = true;
+    const QRect frame = w->frameGeometry();
+    p.x = frame.x();
+    p.y = frame.y();
+    p.width = frame.width();
+    p.height = frame.height();
+    if (QScreen* screen = w->screen()) {
+        const QRect area = screen->availableGeometry();
+        p.areaX = area.x();
+        p.areaY = area.y();
+        p.areaWidth = area.width();
+        p.areaHeight = area.height();
+    }
+    QRect buttons;
+    for (QPushButton* b : w->findChildren<QPushButton*>())
+        if (b->isVisible()) buttons |= QRect(b->mapToGlobal(QPoint(0, 0)), b->size());
+    p.buttonsX = buttons.x();
+    p.buttonsY = buttons.y();
+    p.buttonsWidth = buttons.width();
+    p.buttonsHeight = buttons.height();
+    return p;
+}
+}  // namespace
+
+Placement PlacementOf(HWND topLevel) {
+    return PlacementOfWidget(WidgetOf(topLevel));
+}
+
+Placement ActiveModalPlacement() {
+    return PlacementOfWidget(QApplication::activeModalWidget());
 }
 
 std::vector<std::string> MenuBarTitles(HWND topLevel) {

@@ -25,6 +25,20 @@ struct WindowFacts {
 };
 WindowFacts DescribeWindow(HWND hwnd);
 
+// Where a top-level window lies on its screen, the desktop's frame (title
+// bar and borders) included where the desktop tells it, and the part of that
+// screen that windows may take. For a box or dialog, also where its push
+// buttons lie together.
+struct Placement {
+    bool found = false;
+    int x = 0, y = 0, width = 0, height = 0;
+    int areaX = 0, areaY = 0, areaWidth = 0, areaHeight = 0;
+    int buttonsX = 0, buttonsY = 0, buttonsWidth = 0, buttonsHeight = 0;
+};
+Placement PlacementOf(HWND topLevel);
+// The same for the modal box or dialog up now (message box, file dialog).
+Placement ActiveModalPlacement();
+
 // The titles of a top-level window's menu bar, and of one popup's items (0 is
 // the first popup), as Qt shows them (mnemonics with '&').
 std::vector<std::string> MenuBarTitles(HWND topLevel);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPoint>
 
 #include "platform/win/winapi.h"
 #include "platform/win/winapi_test.h"
@@ -12,6 +13,12 @@ class QWidget;
 
 // Makes the QApplication on the display server (display.cpp).
 void StartQtApplication(int* argc, char** argv);
+
+// Where a top-level window asked to go to `at` is placed so that its title
+// bar is on the screen: inside the screen's available area at the top, left
+// and right (a window wider than the screen at its left edge); the bottom
+// may be cut off where the screen is too small (window.cpp).
+QPoint KeepTitleBarOnScreen(const QWidget* window, QPoint at);
 
 // The widget behind a window, or null for a handle that names nothing.
 QWidget* WidgetOf(HWND hwnd);
