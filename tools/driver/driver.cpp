@@ -114,6 +114,22 @@ struct Answer {
 };
 std::deque<Answer> answers;
 std::vector<std::string> shown;
+// `hold MS`: how long the next About box or Record dialog stays open on the
+// screen for a person or a screen reader, before it is answered as scripted.
+uint64_t holdMs = 0;
+
+// Keeps a dialog open, its modal loop running, until it is closed from
+// outside or the time is up. True when it was closed from outside.
+bool HoldOpen(HWND dialog) {
+    if (!holdMs) return false;
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(holdMs);
+    holdMs = 0;
+    while (std::chrono::steady_clock::now() < until && IsWindowVisible(dialog)) {
+        ProcessPlatformEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return !IsWindowVisible(dialog);
+}
 
 const char* ButtonWord(int button) {
     switch (button) {
@@ -147,6 +163,11 @@ void InstallAnswerHooks() {
     });
     SetDialogHook([](HWND dialog, int templateId) {
         Answer a;
+        if ((templateId == DLG_ABOUT || templateId == DLG_RECORD) && HoldOpen(dialog)) {
+            shown.push_back(templateId == DLG_ABOUT ? "box About Kelvari | about | closed on the screen"
+                                                    : "box Record | record | closed on the screen");
+            return true;
+        }
         if (templateId == DLG_ABOUT) {
             bool have = TakeAnswer(Answer::Box, &a);
             shown.push_back(std::string("box About Kelvari | about | ") +
@@ -495,6 +516,8 @@ struct Driver {
                     PumpMessages();
                     std::this_thread::sleep_for(std::chrono::milliseconds(2));
                 }
+            } else if (cmd == "hold" && w.size() == 2 && ParseNumber(w[1], &n)) {
+                holdMs = n;
             } else if (cmd == "close" && w.size() == 1) {
                 PostMessage(ed.hMainWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
             } else {

@@ -375,6 +375,7 @@ void CreateDialogControls(HWND dialog, const DialogTemplate& tpl) {
             continue;
         }
         widget->setProperty("platformHwnd", int(hwnd));
+        if (!c.name.empty()) widget->setAccessibleName(QString::fromStdString(c.name));
         if (c.kind == ControlKind::CheckBox || c.kind == ControlKind::RadioButton) {
             // The dialog font is wider than the one the templates were laid
             // out for: a check box or radio button grows to show its whole

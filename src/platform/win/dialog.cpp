@@ -108,6 +108,7 @@ HWND MakeDialog(int templateId, HWND parent, DLGPROC proc, bool modal) {
     widget->setAutoFillBackground(true);
     Win(hwnd)->widget = widget;
     CreateDialogControls(hwnd, *tpl);
+    DescribeDialogForScreenReaders(hwnd, *tpl);
     HWND first = FirstTabStop(hwnd);
     if (SendMessage(hwnd, WM_INITDIALOG, WPARAM(first), 0) && first) {
         if (QWidget* f = WidgetOf(first)) f->setFocus(Qt::TabFocusReason);

@@ -151,6 +151,7 @@ void InitWindowing(int* argc, char** argv) {
         if (!module.desktopFileName.empty())
             QGuiApplication::setDesktopFileName(QString::fromStdString(module.desktopFileName));
         QApplication::setFont(DialogFont());
+        InstallAccessibleRoles();
     }
     if (!pump) pump = new Pump;
 }

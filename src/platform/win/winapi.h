@@ -135,6 +135,7 @@ constexpr int SW_MINIMIZE = 6;
 constexpr int SW_RESTORE = 9;
 BOOL ShowWindow(HWND hwnd, int cmdShow);
 BOOL IsIconic(HWND hwnd);
+BOOL IsWindowVisible(HWND hwnd);
 BOOL MoveWindow(HWND hwnd, int16_t x, int16_t y, int16_t width, int16_t height, BOOL repaint);
 constexpr UINT SWP_NOSIZE = 0x0001;
 constexpr UINT SWP_NOMOVE = 0x0002;

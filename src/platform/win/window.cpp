@@ -254,6 +254,7 @@ HWND CreateWindow(const std::string& className, const std::string& title, DWORD 
         frame->setWindowTitle(QString::fromStdString(title));
         win->widget = frame;
         win->client = frame->client();
+        NameClientArea(win->client);
         int menuId = menu ? menu : wc.menuName;
         if (menuId) {
             win->menu = CreateMenuBar(menuId, hwnd, frame);
@@ -372,6 +373,11 @@ BOOL ShowWindow(HWND hwnd, int cmdShow) {
         w->erase = true;
     }
     return wasVisible;
+}
+
+BOOL IsWindowVisible(HWND hwnd) {
+    QWidget* widget = WidgetOf(hwnd);
+    return widget && widget->isVisible();
 }
 
 BOOL IsIconic(HWND hwnd) {
