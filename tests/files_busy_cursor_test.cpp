@@ -4,11 +4,21 @@
 // box is answered, while the read goes on, and gone when the read is done.
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
 #include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "core/message_boxes.h"
 #include "files_fixture.h"
 #include "platform/win/test_hands.h"
+#include "shell/shell.h"
 
 namespace {
 
@@ -124,6 +134,103 @@ TEST_F(FilesBusyCursor, DialogsOverBusyWorkShowTheArrow) {
     SetTestMode(true);
     SetCursor(LoadCursor(0, IDC_ARROW));
     EXPECT_FALSE(WaitCursorOverridden());
+}
+
+// On an X server the pointer's picture is read back as the server shows it
+// (tests/desktop/x11-cursor.py, named by KELVARI_CURSOR_TOOL): the watch over
+// the busy editor, the arrow over a box that the work raised, the watch again
+// over the editor once the box is answered while the work goes on, and the
+// arrow when it is done. With KELVARI_SCREENSHOTS, a picture of the screen
+// with the box and the pointer goes there.
+class FilesBusyCursorOnX11 : public FilesBusyCursor {
+  protected:
+    void SetUp() override {
+        FilesBusyCursor::SetUp();
+        tool_ = std::getenv("KELVARI_CURSOR_TOOL") ? std::getenv("KELVARI_CURSOR_TOOL") : "";
+        if (tool_.empty() || PlatformName() != "xcb")
+            GTEST_SKIP() << "needs an X server and KELVARI_CURSOR_TOOL (tests/desktop/manners-on-desktop)";
+        ASSERT_TRUE(StartEditor(SW_SHOW));
+        PumpMessages();
+    }
+    void TearDown() override {
+        SetCursor(LoadCursor(0, IDC_ARROW));
+        ResetWindowing();
+        FilesBusyCursor::TearDown();
+    }
+    static std::string Run(const std::string& command) {
+        std::string out;
+        if (FILE* p = popen(command.c_str(), "r")) {
+            char buffer[128];
+            while (fgets(buffer, sizeof buffer, p)) out += buffer;
+            pclose(p);
+        }
+        while (!out.empty() && out.back() == '\n') out.pop_back();
+        return out;
+    }
+    // The digest of the pointer's picture now.
+    std::string Now() {
+        ProcessPlatformEvents();
+        std::string now = Run("'" + tool_ + "' now");
+        return now.substr(0, now.find(' '));
+    }
+    // The picture the server shows once it has settled (the same twice a
+    // little apart), within a generous deadline; an animated one never
+    // settles and gives its last picture.
+    std::string Settled() {
+        std::string last;
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            std::string now = Now();
+            if (!now.empty() && now == last) return now;
+            last = now;
+        }
+        return last;
+    }
+    // The pictures shown over a while: the frames of an animated cursor.
+    std::set<std::string> Frames() {
+        std::set<std::string> seen;
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2000);
+        while (std::chrono::steady_clock::now() < until) {
+            seen.insert(Now());
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return seen;
+    }
+    std::string tool_;
+};
+
+TEST_F(FilesBusyCursorOnX11, TheServerShowsTheArrowOverTheBoxAndTheWatchOverTheBusyEditor) {
+    ASSERT_TRUE(MovePointerOver(ed.hPanel));
+    const std::string arrow = Settled();
+    ASSERT_FALSE(arrow.empty());
+    SetCursor(LoadCursor(0, IDC_WAIT));
+    const std::set<std::string> watch = Frames();
+    EXPECT_EQ(watch.count(arrow), 0u) << "the editor at work shows the watch";
+
+    SetTestMode(false);
+    std::string overBox;
+    bool pointed = false;
+    AfterDelay(50, [&] {
+        pointed = MovePointerOverModalButton("OK");
+        overBox = Settled();
+        if (const char* dir = std::getenv("KELVARI_SCREENSHOTS"))
+            Run("'" + tool_ + "' shot '" + dir + "/box-during-a-read.png'");
+        ClickModalButton("OK");
+    });
+    ShowError(msg::kBadWavHeader);
+    SetTestMode(true);
+    EXPECT_TRUE(pointed);
+    EXPECT_EQ(overBox, arrow) << "the box shows the arrow over itself";
+
+    ASSERT_TRUE(MovePointerOver(ed.hPanel));
+    const std::set<std::string> after = Frames();
+    EXPECT_EQ(after.count(arrow), 0u) << "the work goes on: the watch is back over the editor";
+    std::vector<std::string> common;
+    std::set_intersection(after.begin(), after.end(), watch.begin(), watch.end(), std::back_inserter(common));
+    EXPECT_FALSE(common.empty()) << "the same watch as before the box";
+    SetCursor(LoadCursor(0, IDC_ARROW));
+    EXPECT_EQ(Settled(), arrow) << "the work is done";
 }
 
 }  // namespace

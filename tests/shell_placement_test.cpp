@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Every top-level window and dialog keeps its title bar on the screen, also
 // where the screen is too small for it (the bottom may be cut), and Qt's file
-// dialog fits the screen with its buttons. Run again at scale factors 1.5 and
+// dialog fits the screen with its buttons. Where the desktop places windows
+// itself (Wayland), their sizes fit. Run again at scale factors 1.5 and
 // 2 and on the real desktops of tests/desktop/.
 #include "core/message_boxes.h"
 #include "editor_fixture.h"
@@ -29,6 +30,11 @@ void ExpectTitleBarOnScreen(const ::Placement& p, const std::string& what) {
                  "," + std::to_string(p.areaY) + " " + std::to_string(p.areaWidth) + "x" +
                  std::to_string(p.areaHeight));
     ASSERT_TRUE(p.found);
+    if (p.placedByDesktop) {
+        // Only the size is the program's: as wide as the screen at most.
+        EXPECT_LE(p.width, p.areaWidth);
+        return;
+    }
     EXPECT_GE(p.y, p.areaY);
     EXPECT_LE(p.y + kTitleBar, p.areaY + p.areaHeight);
     EXPECT_GE(p.x, p.areaX);
@@ -39,6 +45,10 @@ void ExpectTitleBarOnScreen(const ::Placement& p, const std::string& what) {
 
 void ExpectWhollyOnScreen(const ::Placement& p, const std::string& what) {
     ExpectTitleBarOnScreen(p, what);
+    if (p.placedByDesktop) {
+        EXPECT_LE(p.height, p.areaHeight) << what;
+        return;
+    }
     EXPECT_LE(p.y + p.height, p.areaY + p.areaHeight) << what;
     EXPECT_LE(p.x + p.width, p.areaX + p.areaWidth) << what;
     EXPECT_GT(p.buttonsWidth, 0) << what;

@@ -3,8 +3,9 @@
 # headless Wayland compositor (weston) of 1024x768, in the check's own
 # folder $work, with its own runtime folder. `skip` (exit 77 with the
 # reason) where the desktop cannot run here; `desktop_cleanup` ends what was
-# started.
-#   start_desktop x11|wayland
+# started. With "wm", X11 gets a window manager (openbox), which draws title
+# bars and places windows as a person's desktop does.
+#   start_desktop x11|wayland [wm]
 desktop_pids=()
 skip() {
   echo "SKIPPED: $*"
@@ -27,6 +28,22 @@ start_desktop() {
       export DISPLAY=":$(cat "$work/display")"
       export QT_QPA_PLATFORM=xcb
       unset WAYLAND_DISPLAY
+      if [ "${2:-}" = wm ]; then
+        command -v openbox >/dev/null || skip "openbox is not installed (package openbox)"
+        command -v xprop >/dev/null || skip "xprop is not installed (package x11-utils)"
+        # In a home of its own, so that the checks' home holds only the
+        # editor's doings.
+        mkdir -p "$work/wm-home"
+        HOME="$work/wm-home" XDG_CONFIG_HOME="$work/wm-home/.config" XDG_CACHE_HOME="$work/wm-home/.cache" \
+          openbox --sm-disable > "$work/openbox.log" 2>&1 &
+        desktop_pids+=($!)
+        for _ in $(seq 400); do
+          xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+          sleep 0.05
+        done
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
+          skip "openbox did not start: $(tail -1 "$work/openbox.log")"
+      fi
       ;;
     wayland)
       command -v weston >/dev/null || skip "weston is not installed (package weston)"

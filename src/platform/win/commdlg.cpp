@@ -198,26 +198,52 @@ BOOL ShowScripted(OPENFILENAME* ofn, BoxRecord::Kind kind) {
 struct Person {
     bool type = false;
     QString text;
+    QString path;  // the typed name in the folder the dialog showed when it was typed
     bool escape = false;
 };
 
-void EnterWhenOffered(QFileDialog* dialog, int triesLeft) {
-    QTimer::singleShot(20, dialog, [dialog, triesLeft] {
+// Types the person's name over what the name field holds: the whole name in
+// one key event, as an input method commits it (typed piece by piece, each
+// folder on the way would open in the dialog as soon as its slash is typed,
+// at the desktop's pace).
+void TypeName(QLineEdit* edit, const QString& text) {
+    edit->setFocus();
+    edit->selectAll();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, text);
+    QApplication::sendEvent(edit, &press);
+    QApplication::sendEvent(edit, &release);
+}
+
+// Presses Enter once the dialog has taken the typed name (it offers its own
+// name again when its folder has loaded, which may come after the typing:
+// the name is then typed again), and once it offers its Open or Save button.
+void EnterWhenOffered(QFileDialog* dialog, const Person& person, int triesLeft) {
+    QTimer::singleShot(20, dialog, [dialog, person, triesLeft] {
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         auto* box = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
         QPushButton* ok =
             box ? box->button(dialog->acceptMode() == QFileDialog::AcceptOpen ? QDialogButtonBox::Open
                                                                               : QDialogButtonBox::Save)
                 : nullptr;
-        if (!ok || !ok->isEnabled()) {
+        // The dialog has taken the typed name (it may have moved into the
+        // name's folder meanwhile).
+        const QStringList chosen = dialog->selectedFiles();
+        const bool typedName = !person.type || (!chosen.isEmpty() && chosen.first() == person.path);
+        if (!typedName || !ok || !ok->isEnabled()) {
+            // The dialog's list lets go of the file it offered only while
+            // the name field has the keyboard, which a window under a
+            // compositor without a seat (a headless one) never gets: the
+            // typed name is then chosen as the dialog's own call chooses it.
+            if (!typedName) dialog->selectFile(person.path);
             if (triesLeft > 0)
-                EnterWhenOffered(dialog, triesLeft - 1);
+                EnterWhenOffered(dialog, person, triesLeft - 1);
             else
                 dialog->reject();
             return;
         }
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-            QApplication::sendEvent(edit, &enter);
+        QApplication::sendEvent(edit, &enter);
         if (dialog->isVisible()) dialog->reject();
     });
 }
@@ -240,18 +266,12 @@ void ActWhenShown(QFileDialog* dialog, const Person& person, int triesLeft) {
             if (dialog->isVisible()) dialog->reject();
             return;
         }
+        Person typing = person;
         if (person.type) {
-            // Typed over the name the dialog offers.
-            edit->selectAll();
-            // The whole name in one key event, as an input method commits
-            // it: typed piece by piece, each folder on the way would open in
-            // the dialog as soon as its slash is typed, at the desktop's pace.
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, person.text);
-            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, person.text);
-            QApplication::sendEvent(edit, &press);
-            QApplication::sendEvent(edit, &release);
+            typing.path = QDir::cleanPath(dialog->directory().absoluteFilePath(person.text));
+            TypeName(edit, person.text);
         }
-        EnterWhenOffered(dialog, 500);
+        EnterWhenOffered(dialog, typing, 500);
     });
 }
 

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCursor>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -71,6 +72,7 @@ Placement PlacementOfWidget(QWidget* w) {
     Placement p;
     if (!w || !w->isWindow()) return p;
     p.found = true;
+    p.placedByDesktop = QGuiApplication::platformName().startsWith(QStringLiteral("wayland"));
     const QRect frame = w->frameGeometry();
     p.x = frame.x();
     p.y = frame.y();
@@ -291,4 +293,28 @@ void RejectFileDialog() {
 bool WaitCursorOverridden() {
     const QCursor* c = QApplication::overrideCursor();
     return c && c->shape() == Qt::WaitCursor;
+}
+
+namespace {
+bool MovePointerOverWidget(QWidget* w) {
+    if (!w || !w->isVisible()) return false;
+    QCursor::setPos(w->screen(), w->mapToGlobal(w->rect().center()));
+    return true;
+}
+}  // namespace
+
+bool MovePointerOver(HWND hwnd) {
+    return MovePointerOverWidget(WidgetOf(hwnd));
+}
+
+bool MovePointerOverModalButton(const std::string& label) {
+    QWidget* w = QApplication::activeModalWidget();
+    if (!w) return false;
+    for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+        if (Std(b->text().remove('&')) == label) return MovePointerOverWidget(b);
+    return false;
+}
+
+std::string PlatformName() {
+    return Std(QGuiApplication::platformName());
 }

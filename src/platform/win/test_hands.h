@@ -31,6 +31,9 @@ WindowFacts DescribeWindow(HWND hwnd);
 // buttons lie together.
 struct Placement {
     bool found = false;
+    // The desktop, not the program, chooses where windows go and does not
+    // tell (Wayland): only the sizes are known.
+    bool placedByDesktop = false;
     int x = 0, y = 0, width = 0, height = 0;
     int areaX = 0, areaY = 0, areaWidth = 0, areaHeight = 0;
     int buttonsX = 0, buttonsY = 0, buttonsWidth = 0, buttonsHeight = 0;
@@ -118,3 +121,9 @@ void RejectFileDialog();
 
 // True while Qt shows the wait cursor over the application.
 bool WaitCursorOverridden();
+// Moves the pointer over the middle of a window, or of the modal box's
+// button with that label, as a person's hand does; false where there is none.
+bool MovePointerOver(HWND hwnd);
+bool MovePointerOverModalButton(const std::string& label);
+// The Qt platform the tests run on: "offscreen", "xcb", "wayland", ...
+std::string PlatformName();
