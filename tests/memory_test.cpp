@@ -14,12 +14,7 @@ namespace {
 
 class Memory : public LayerFixture {
   protected:
-    void Format(uint16_t channels, uint16_t bits) {
-        ed.channels = channels;
-        ed.bitsPerSample = bits;
-        ed.frameBytes = uint16_t(channels * (bits / 8));
-        ed.centerValue = bits == 8 ? 128 : 0x8000;
-    }
+    void Format(uint16_t channels, uint16_t bits) { SetSampleLayout(channels, bits); }
     void TearDown() override {
         if (ed.hSample) FreeSample();
         if (ed.hClipboard) FreeClipboard();

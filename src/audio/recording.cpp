@@ -161,12 +161,9 @@ void StartRecording() {
     }
 
     ed.dataBytes = ed.recBytes;
-    ed.channels = ed.recChannels;
+    SetSampleLayout(ed.recChannels, ed.recBits);
     ed.sampleRate = ed.recRate;
-    ed.frameBytes = ed.waveFormat.wf.nBlockAlign;
-    ed.bitsPerSample = ed.recBits;
     ed.frameCount = ed.dataBytes / ed.frameBytes;
-    ed.centerValue = ed.recBits == 8 ? 128 : 0x8000;
 
     ResetPlayCursor();
     ViewWhole();

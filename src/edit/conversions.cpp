@@ -72,8 +72,7 @@ void ConvertChannels() {
         LockSample();
         MonoToStereo(sampleBytes, frames, ed.bitsPerSample);
         UnlockSample();
-        ed.channels = 2;
-        ed.frameBytes = uint16_t(FrameSize(ed.channels, ed.bitsPerSample));
+        SetSampleLayout(2, ed.bitsPerSample);
         ed.dataBytes *= 2;
     } else {
         // Stereo halves the data, bytes of a last partial frame included;
@@ -83,8 +82,7 @@ void ConvertChannels() {
         LockSample();
         MixDownToMono(sampleBytes, frames, ed.channels, ed.bitsPerSample);
         UnlockSample();
-        ed.channels = 1;
-        ed.frameBytes = uint16_t(FrameSize(ed.channels, ed.bitsPerSample));
+        SetSampleLayout(1, ed.bitsPerSample);
         AllocSample(monoBytes);
         ed.dataBytes = monoBytes;
     }
@@ -107,9 +105,7 @@ void ConvertBits() {
         // Every stored value, also those of a last partial frame.
         WidenBits(sampleBytes, ed.dataBytes);
         UnlockSample();
-        ed.bitsPerSample = 16;
-        ed.centerValue = 0x8000;
-        ed.frameBytes = uint16_t(FrameSize(ed.channels, ed.bitsPerSample));
+        SetSampleLayout(ed.channels, 16);
         ed.dataBytes *= 2;
     } else {
         // Every whole stored value becomes one byte, also those of a last
@@ -118,9 +114,7 @@ void ConvertBits() {
         LockSample();
         NarrowBits(sampleBytes, values, ed.bitsPerSample);
         UnlockSample();
-        ed.bitsPerSample = 8;
-        ed.centerValue = 128;
-        ed.frameBytes = ed.channels;
+        SetSampleLayout(ed.channels, 8);
         ed.dataBytes = values;
         AllocSample(ed.dataBytes);
     }

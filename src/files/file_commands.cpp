@@ -279,9 +279,10 @@ bool ReadSampleFile() {
     return ok;
 }
 
+// The header's layout has already set frameBytes and centerValue
+// (SetSampleLayout).
 void DeriveFormat() {
     ed.frameCount = ed.dataBytes / ed.frameBytes;
-    ed.centerValue = ed.bitsPerSample == 8 ? 128 : 32768;
     ed.fileRate = ed.sampleRate;
     UpdateCanPlay();
 }

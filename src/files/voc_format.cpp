@@ -63,16 +63,14 @@ int ParseVocHeader() {
         return 0;
     }
     if (ed.fileType == VocExtended) {
-        ed.channels = uint16_t(h[33] + 1);
+        const uint16_t channels = uint16_t(h[33] + 1);
         uint32_t q = 256000000u / (65536u - GetLe16(h + 30));
-        ed.sampleRate = ed.channels == 1 ? q : q / 2;
-        ed.frameBytes = ed.channels;
+        ed.sampleRate = channels == 1 ? q : q / 2;
+        SetSampleLayout(channels, 8);
     } else {
         ed.sampleRate = 1000000u / (256u - h[30]);
-        ed.channels = 1;
-        ed.frameBytes = 1;
+        SetSampleLayout(1, 8);
     }
-    ed.bitsPerSample = 8;
     ed.dataBytes = ed.fileLength - PrefixSize();
     return 1;
 }

@@ -7,6 +7,7 @@
 #include "core/message_boxes.h"
 #include "core/messages.h"
 #include "files/le_bytes.h"
+#include "memory/sample_memory.h"
 
 int ParseWavHeader() {
     const uint8_t* h = ed.headerBuffer;
@@ -21,15 +22,13 @@ int ParseWavHeader() {
     // than 8 bits is accessed as 16-bit words: refuse layouts that give no
     // bytes per frame, fewer bytes than that access reads, or more than a
     // frame size can hold.
-    uint32_t frameBytes = uint32_t(bits / 8) * channels;
+    const size_t frameBytes = FrameSize(channels, bits);
     if (frameBytes == 0 || frameBytes > 0xFFFF || (bits != 8 && bits < 16)) {
         ShowError(msg::kWavLayout);
         return 0;
     }
     ed.sampleRate = rate;
-    ed.channels = channels;
-    ed.bitsPerSample = bits;
-    ed.frameBytes = uint16_t(frameBytes);
+    SetSampleLayout(channels, bits);
     if (GetLe16(h + 32) != frameBytes) ShowError(msg::kBadWavHeader);
     ed.dataBytes = GetLe32(h + 40);
     return 1;

@@ -43,6 +43,17 @@ inline size_t FrameSize(uint16_t channels, uint16_t bits) {
     return size_t(channels) * SampleWidth(bits);
 }
 
+// Gives the sample `channels` channels of `bits` bits, with what follows
+// from them: the bytes of a frame, and the silence of the accessors' scale,
+// 128 for 8-bit data and 0x8000 for every other width. The file headers, the
+// recording and the conversions all set the layout through it.
+inline void SetSampleLayout(uint16_t channels, uint16_t bits) {
+    ed.channels = channels;
+    ed.bitsPerSample = bits;
+    ed.frameBytes = uint16_t(FrameSize(channels, bits));
+    ed.centerValue = bits == 8 ? 128 : 0x8000;
+}
+
 // The value of one sample at its own width, on an unsigned scale whose
 // silence is the scale's middle: the byte itself for 8-bit data, the stored
 // signed value with its sign bit inverted otherwise. For 16-bit data this is
