@@ -51,7 +51,7 @@ void WindUpFailedStart(bool sized) {
 }  // namespace
 
 bool CheckRecordSettings(HWND dialog) {
-    ed.recBytesPerSec = ed.recRate * ed.recChannels * (ed.recBits / 8);
+    ed.recBytesPerSec = uint32_t(ed.recRate * FrameSize(ed.recChannels, ed.recBits));
     DWORD freeBytes = GetFreeSpace(0);
     ed.recMaxSeconds = ed.recBytesPerSec ? freeBytes / ed.recBytesPerSec : 0;
     char text[40];

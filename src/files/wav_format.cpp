@@ -36,7 +36,7 @@ int ParseWavHeader() {
 
 void BuildWavHeader() {
     uint8_t* h = ed.headerBuffer;
-    uint32_t sampleBytes = ed.bitsPerSample / 8;
+    const uint32_t frameBytes = uint32_t(FrameSize(ed.channels, ed.bitsPerSample));
     std::memcpy(h, "RIFF", 4);
     // The RIFF size cannot exceed 32 bits; a sample within 36 bytes of 4 GiB
     // gets the largest size there is rather than a wrapped one.
@@ -46,8 +46,8 @@ void BuildWavHeader() {
     PutLe16(h + 20, 1);
     PutLe16(h + 22, ed.channels);
     PutLe32(h + 24, ed.sampleRate);
-    PutLe32(h + 28, ed.sampleRate * ed.channels * sampleBytes);
-    PutLe16(h + 32, sampleBytes * ed.channels);
+    PutLe32(h + 28, ed.sampleRate * frameBytes);
+    PutLe16(h + 32, frameBytes);
     PutLe16(h + 34, ed.bitsPerSample);
     std::memcpy(h + 36, "data", 4);
     PutLe32(h + 40, ed.dataBytes);

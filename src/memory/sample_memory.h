@@ -59,15 +59,18 @@ inline void SetSampleLayout(uint16_t channels, uint16_t bits) {
 // signed value with its sign bit inverted otherwise. For 16-bit data this is
 // the accessors' scale. A sample wider than 4 bytes carries its top 4 bytes
 // as its value; writing one clears the bytes below.
+inline unsigned ValueBytes(unsigned width) {
+    return width < 4 ? width : 4;
+}
 inline unsigned ValueBits(unsigned width) {
-    return 8 * (width < 4 ? width : 4);
+    return 8 * ValueBytes(width);
 }
 inline uint32_t SilenceValue(unsigned width) {
     return width == 1 ? 128u : 1u << (ValueBits(width) - 1);
 }
 inline uint32_t LoadValue(const uint8_t* p, unsigned width) {
     if (width == 1) return p[0];
-    const unsigned n = ValueBits(width) / 8;
+    const unsigned n = ValueBytes(width);
     uint32_t v = 0;
     for (unsigned i = 0; i < n; ++i) v |= uint32_t(p[width - n + i]) << (8 * i);
     return v ^ SilenceValue(width);
@@ -77,7 +80,7 @@ inline void StoreValue(uint8_t* p, unsigned width, uint32_t value) {
         p[0] = uint8_t(value);
         return;
     }
-    const unsigned n = ValueBits(width) / 8;
+    const unsigned n = ValueBytes(width);
     value ^= SilenceValue(width);
     for (unsigned i = 0; i < width - n; ++i) p[i] = 0;
     for (unsigned i = 0; i < n; ++i) p[width - n + i] = uint8_t(value >> (8 * i));
