@@ -18,14 +18,17 @@
 #include "files/file_io.h"
 #include "files/voc_blocks.h"
 #include "files/voc_format.h"
+#include "files/voc_layout.h"
 #include "files/wav_format.h"
+#include "files/wav_layout.h"
 #include "memory/sample_memory.h"
 #include "view/view.h"
 
 namespace {
-constexpr uint32_t kWavHeader = 44;
-constexpr uint32_t kVocPlainHeader = 32;
-constexpr uint32_t kVocExtendedHeader = 40;
+constexpr uint32_t kWavHeader = wav::kHeaderSize;
+constexpr uint32_t kVocPlainHeader = voc::kPlainHeaderSize;
+constexpr uint32_t kVocExtendedHeader = voc::kExtendedHeaderSize;
+static_assert(sizeof ed.headerBuffer >= kWavHeader && sizeof ed.headerBuffer >= kVocExtendedHeader);
 
 uint32_t HeaderSize(FileType type) {
     return type == Wav ? kWavHeader : type == VocPlain ? kVocPlainHeader : kVocExtendedHeader;
@@ -122,7 +125,7 @@ bool ReadOpenFile(int fd) {
         }
     } else {
         if (!ReadHeader(fd, 0, kVocPlainHeader, fileSize, msg::kVocTooShort)) return false;
-        if (ed.headerBuffer[26] == 8) {
+        if (ed.headerBuffer[voc::kFileHeaderSize + voc::kBlockType] == voc::kExtendedType) {
             if (!ReadHeader(fd, kVocPlainHeader, kVocExtendedHeader - kVocPlainHeader, fileSize,
                             msg::kVocTooShort))
                 return false;
