@@ -7,10 +7,10 @@
 
 #include "audio/device_caps.h"
 #include "audio/playback.h"
+#include "core/busy_cursor.h"
 #include "core/editor_state.h"
 #include "core/message_boxes.h"
 #include "core/messages.h"
-#include "edit/edit_cursor.h"
 #include "edit/edits.h"
 #include "edit/sample_loops.h"
 #include "memory/sample_memory.h"

@@ -12,6 +12,7 @@
 
 #include "audio/device_caps.h"
 #include "audio/playback.h"
+#include "core/busy_cursor.h"
 #include "core/editor_state.h"
 #include "core/message_boxes.h"
 #include "core/messages.h"
@@ -83,10 +84,6 @@ bool VocHolds() {
         return false;
     }
     return true;
-}
-
-void ShowCursor(int id) {
-    SetCursor(LoadCursor(0, id));
 }
 
 // Reads the header of `size` bytes into `headerBuffer` at `offset`; a file
@@ -268,7 +265,7 @@ void SaveSampleAs() {
 }
 
 bool ReadSampleFile() {
-    ShowCursor(IDC_WAIT);
+    ShowHourglass();
     bool ok = false;
     // Non-blocking, so that a named pipe does not hang the open.
     int fd = open(ed.filePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -278,7 +275,7 @@ bool ReadSampleFile() {
         ok = ReadOpenFile(fd);
         close(fd);
     }
-    ShowCursor(IDC_ARROW);
+    ShowArrow();
     return ok;
 }
 
@@ -294,7 +291,7 @@ bool WriteSampleFile() {
     // A VOC header declares 8-bit data and a channel count in one byte: other
     // layouts under it would read back as noise or with other frames.
     if (IsVoc(ed.fileType) && !VocHolds()) return false;
-    ShowCursor(IDC_WAIT);
+    ShowHourglass();
     if (ed.fileType == Wav)
         BuildWavHeader();
     else
@@ -326,6 +323,6 @@ bool WriteSampleFile() {
     if (result == ReplaceResult::CannotCreate) ShowError(msg::kOpenFile);
     if (result == ReplaceResult::FolderRefused) ShowError(msg::kFolderRefused);
     if (result == ReplaceResult::WriteFailed) ShowError(msg::kWriteFile);
-    ShowCursor(IDC_ARROW);
+    ShowArrow();
     return result == ReplaceResult::Done;
 }
