@@ -10,6 +10,7 @@
 #include "core/message_boxes.h"
 #include "core/messages.h"
 #include "edit/edits.h"
+#include "edit/finish_edit.h"
 #include "edit/sample_loops.h"
 #include "memory/in_pieces.h"
 #include "memory/sample_memory.h"
@@ -147,10 +148,7 @@ void CutBlock() {
     AllocSample(ed.dataBytes);
     LowerViewAfterCut(removed);
     ResetSelection();
-    ShowArrow();
-    ed.isModified = 1;
-    RefreshView();
-    UpdateStatus();
+    FinishEdit();
 }
 
 void PasteClipboard() {
@@ -179,10 +177,7 @@ void PasteInsert() {
     UnlockClipboard();
     ed.viewEnd += ed.clipFrames;
     ResetSelection();
-    ShowArrow();
-    ed.isModified = 1;
-    RefreshView();
-    UpdateStatus();
+    FinishEdit();
 }
 
 namespace {
@@ -216,10 +211,7 @@ void PasteOver(bool mix) {
     }
     UnlockSample();
     UnlockClipboard();
-    ShowArrow();
-    ed.isModified = 1;
-    RefreshView();
-    UpdateStatus();
+    FinishEdit();
 }
 
 }  // namespace
@@ -245,8 +237,5 @@ void TrimToBlock() {
     AllocSample(ed.dataBytes);
     ViewWhole();
     ResetSelection();
-    ShowArrow();
-    ed.isModified = 1;
-    RefreshView();
-    UpdateStatus();
+    FinishEdit();
 }

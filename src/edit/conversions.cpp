@@ -12,6 +12,7 @@
 #include "core/message_boxes.h"
 #include "core/messages.h"
 #include "edit/edits.h"
+#include "edit/finish_edit.h"
 #include "edit/sample_loops.h"
 #include "memory/sample_memory.h"
 #include "view/view.h"
@@ -40,13 +41,6 @@ void SilencePartialFrame() {
     SilenceBytes(sampleBytes + whole, ed.dataBytes - whole, ed.bitsPerSample);
 }
 
-void FinishConversion() {
-    ShowArrow();
-    ed.isModified = 1;
-    RefreshView();
-    UpdateStatus();
-}
-
 }  // namespace
 
 void SwapChannels() {
@@ -56,7 +50,7 @@ void SwapChannels() {
     // No lock of its own: the address recorded by the last lock is the
     // block's address for its whole life.
     SwapStereo(sampleBytes, OldFrameCount(), ed.bitsPerSample);
-    FinishConversion();
+    FinishEdit();
 }
 
 void ConvertChannels() {
@@ -89,7 +83,7 @@ void ConvertChannels() {
     UpdateCanPlay();
     ed.frameCount = ed.dataBytes / ed.frameBytes;
     SilencePartialFrame();
-    FinishConversion();
+    FinishEdit();
 }
 
 void ConvertBits() {
@@ -120,7 +114,7 @@ void ConvertBits() {
     }
     UpdateCanPlay();
     ed.frameCount = ed.dataBytes / ed.frameBytes;
-    FinishConversion();
+    FinishEdit();
 }
 
 // Keeps frames 0, 2, 4, ... and plays them at half the file's rate. The test
@@ -141,5 +135,5 @@ void HalveSampleRate() {
     ResetSelection();
     ViewWhole();
     AllocSample(ed.dataBytes);
-    FinishConversion();
+    FinishEdit();
 }
