@@ -272,4 +272,27 @@ TEST_F(Memory, ZeroInitBlocksReadZeroWhereverTheyGrow) {
     }
 }
 
+// A reset of the editor's state leaves no address of a block it let go of:
+// the recorded addresses go back to none with the handles.
+TEST_F(Memory, AResetForgetsTheRecordedAddresses) {
+    ASSERT_TRUE(AllocSample(64));
+    ASSERT_TRUE(AllocClipboard(64));
+    LockSample();
+    LockClipboard();
+    UnlockClipboard();
+    UnlockSample();
+    ASSERT_NE(sampleBytes, nullptr);
+    ASSERT_NE(clipBytes, nullptr);
+    FreeSample();
+    FreeClipboard();
+    ResetEditorState();
+    EXPECT_EQ(ed.hSample, 0);
+    EXPECT_EQ(ed.hClipboard, 0);
+    EXPECT_EQ(sampleBytes, nullptr);
+    EXPECT_EQ(sampleWords, nullptr);
+    EXPECT_EQ(sampleData, nullptr);
+    EXPECT_EQ(clipBytes, nullptr);
+    EXPECT_EQ(clipWords, nullptr);
+}
+
 }  // namespace

@@ -18,6 +18,9 @@ enum class SampleWord : uint16_t {};
 
 // Addresses recorded by the lock operations; kept after the unlock. The
 // blocks never move, so they stay right for the blocks' whole life.
+// They are this module's own state, not fields of `ed`: only the lock
+// operations set them, and the value loops are written for addresses that are
+// objects apart from the record (see SampleByte). ResetEditorState clears them.
 extern uint8_t* sampleBytes;
 extern SampleWord* sampleWords;
 extern void* sampleData;
