@@ -27,10 +27,12 @@ constexpr uint64_t kFlushRun = uint64_t(2) << 20;
 // Symbolic links followed before a path counts as a loop, as the kernel does.
 constexpr int kMaxLinks = 40;
 
-ReadCall readCall = ::read;
-WriteCall writeCall = ::write;
-bool syncBeforeRename = true;
-SaveStepHook stepHook = nullptr;
+// The file layer's test seams, not editor state: they outlive every
+// document, and ResetEditorState leaves them to the tests that set them.
+ReadCall readCall = ::read;       // the read(2) a test may replace
+WriteCall writeCall = ::write;    // the write(2) a test may replace
+bool syncBeforeRename = true;     // off only where a save is timed apart from the disk
+SaveStepHook stepHook = nullptr;  // a test's stop between two steps of a save
 
 bool StepGoesOn(SaveStep step) {
     return !stepHook || stepHook(step);

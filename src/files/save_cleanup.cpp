@@ -72,6 +72,8 @@ class Remover {
     std::thread thread_;
 };
 
+// One for the process, not editor state: it outlives every document and is
+// joined when the program ends.
 Remover& TheRemover() {
     static Remover remover;
     return remover;
@@ -88,6 +90,7 @@ bool IsSaveName(const char* name) {
 }  // namespace
 
 std::string NewSaveName(const std::string& folder) {
+    // The process's source of names, not editor state: nothing of it is seen.
     static std::mt19937_64 random{std::random_device{}()};
     std::string name = folder + "/" + kSaveNamePrefix;
     for (size_t i = 0; i < kSuffixLength; ++i) name += kSuffixChars[random() % (sizeof kSuffixChars - 1)];
