@@ -71,9 +71,9 @@ inline std::string RunInChild(const std::function<std::string()>& body) {
 
 // Runs `body` in a child; skips the test with the child's reason, or fails
 // it with what the child saw.
-#define EXPECT_IN_CHILD(body)                                               \
+#define EXPECT_IN_CHILD(...)                                                \
     do {                                                                    \
-        const std::string said_ = RunInChild(body);                         \
+        const std::string said_ = RunInChild(__VA_ARGS__);                  \
         if (said_.rfind("skip: ", 0) == 0) GTEST_SKIP() << said_.substr(6); \
         EXPECT_EQ(said_, "");                                               \
     } while (0)
