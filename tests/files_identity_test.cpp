@@ -10,8 +10,7 @@
 #include <map>
 #include <tuple>
 
-#include "child_process.h"
-#include "files_fixture.h"
+#include "save_fixture.h"
 
 namespace {
 
@@ -68,24 +67,13 @@ void ExpectSameIdentity(const Identity& a, const Identity& b) {
     EXPECT_EQ(a.attributes, b.attributes);
 }
 
-class FilesIdentity : public FilesFixture {
+class FilesIdentity : public SaveFixture {
   protected:
-    void SetUp() override {
-        FilesFixture::SetUp();
-        before_ = WavFile(1, 11025, 8, Pattern(100));
-        wav_ = Write("a.wav", before_);
-        Open(wav_);
-        LoadSampleBytes(Pattern(3000, 5), 1, 8, 8000);
-        ed.isModified = 1;
-    }
-    static Bytes After() { return WavFile(1, 8000, 8, Pattern(3000, 5)); }
     // The folder holds nothing but `names` (no hidden file of the save).
     void ExpectOnly(std::vector<std::string> names) const {
         std::sort(names.begin(), names.end());
         EXPECT_EQ(Listing(), names);
     }
-    std::string wav_;
-    Bytes before_;
 };
 
 // A file whose mode, attributes and access list a new file can be given is
@@ -194,11 +182,8 @@ TEST_F(FilesIdentity, OwnerTheSaverCannotGiveIsKept) {
         std::string became = BecomeUser(kSaver, kSaverGroup, {kGroup});
         if (!became.empty()) return became;
         SaveSample();
-        WaitForFileCleanup();
         ChildChecks check;
-        std::vector<std::string> messages = Messages();
-        check(messages.empty(), messages.empty() ? "" : "a message: " + messages[0]);
-        check(!ed.isModified, "the sample is still modified");
+        CheckSaveOutcome(check, {});
         return check.Report();
     });
     EXPECT_EQ(Read(file), After());
@@ -218,11 +203,8 @@ TEST_F(FilesIdentity, BindMountedFileIsWrittenInPlace) {
         if (mount(source.c_str(), wav_.c_str(), nullptr, MS_BIND, nullptr) != 0)
             return "skip: this test cannot bind-mount a file: " + std::string(std::strerror(errno));
         SaveSample();
-        WaitForFileCleanup();
         ChildChecks check;
-        std::vector<std::string> messages = Messages();
-        check(messages.empty(), messages.empty() ? "" : "a message: " + messages[0]);
-        check(!ed.isModified, "the sample is still modified");
+        CheckSaveOutcome(check, {});
         check(Read(wav_) == After(), "the mounted file has the new contents");
         return check.Report();
     });

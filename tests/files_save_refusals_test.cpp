@@ -7,39 +7,19 @@
 
 #include <fstream>
 
-#include "child_process.h"
-#include "files_fixture.h"
+#include "save_fixture.h"
 
 namespace {
 
 constexpr uid_t kOther = 5555;
 
-class FilesSaveRefusals : public FilesFixture {
-  protected:
-    void SetUp() override {
-        FilesFixture::SetUp();
-        before_ = WavFile(1, 11025, 8, Pattern(100));
-        wav_ = Write("a.wav", before_);
-        Open(wav_);
-        LoadSampleBytes(Pattern(3000, 5), 1, 8, 8000);
-        ed.isModified = 1;
-    }
-    static Bytes After() { return WavFile(1, 8000, 8, Pattern(3000, 5)); }
-    std::string wav_;
-    Bytes before_;
-};
+class FilesSaveRefusals : public SaveFixture {};
 
 // What a child that saves should see after a refusal: exactly `message`, the
 // sample still modified.
 std::string RefusedWith(const char* message) {
     ChildChecks check;
-    std::vector<std::string> texts;
-    for (const BoxRecord& box : TakeBoxRecords())
-        if (box.kind == BoxRecord::Message) texts.push_back(box.text);
-    check(texts == std::vector<std::string>{message},
-          "the messages were not exactly \"" + std::string(message) + "\"" +
-              (texts.empty() ? "" : ": the first was \"" + texts[0] + "\""));
-    check(ed.isModified, "the sample is no longer modified");
+    CheckSaveOutcome(check, {message});
     return check.Report();
 }
 

@@ -54,74 +54,68 @@ std::string Bytes(uint64_t n) {
     return std::to_string(n) + "\n";
 }
 
+// A machine with `available` bytes of MemAvailable, a process in the cgroup
+// `cgroup` (a line of /proc/self/cgroup), the hierarchy mounted at
+// /sys/fs/cgroup from its part `mountRoot`, and `files` below that.
+std::map<std::string, std::string> Machine(uint64_t available, const std::string& cgroup,
+                                           const std::map<std::string, std::string>& files,
+                                           const std::string& mountRoot = "/") {
+    std::map<std::string, std::string> all = {{"/proc/meminfo", MemInfo(available)},
+                                              {"/proc/self/cgroup", cgroup + "\n"},
+                                              {"/proc/self/mountinfo", MountInfo(mountRoot)}};
+    for (const auto& [path, text] : files) all["/sys/fs/cgroup" + path] = text;
+    return all;
+}
+
 TEST_F(MemoryLimits, FreeSpaceIsWithinTheCgroupLimit) {
-    const std::string own = "/sys/fs/cgroup/user.slice/editor.scope", slice = "/sys/fs/cgroup/user.slice";
-    const std::string cgroup = "0::/user.slice/editor.scope\n";
+    const std::string own = "/user.slice/editor.scope", slice = "/user.slice";
+    const std::string cgroup = "0::/user.slice/editor.scope";
     const struct {
         const char* what;
         std::map<std::string, std::string> files;
         uint64_t free;
     } cases[] = {
         {"no limit: \"max\" everywhere",
-         {{"/proc/meminfo", MemInfo(900 * kMiB)},
-          {"/proc/self/cgroup", cgroup},
-          {"/proc/self/mountinfo", MountInfo()},
-          {own + "/memory.max", "max\n"},
-          {own + "/memory.current", Bytes(100 * kMiB)},
-          {slice + "/memory.max", "max\n"},
-          {slice + "/memory.current", Bytes(100 * kMiB)}},
+         Machine(900 * kMiB, cgroup,
+                 {{own + "/memory.max", "max\n"},
+                  {own + "/memory.current", Bytes(100 * kMiB)},
+                  {slice + "/memory.max", "max\n"},
+                  {slice + "/memory.current", Bytes(100 * kMiB)}}),
          900 * kMiB},
         {"its own cgroup's limit",
-         {{"/proc/meminfo", MemInfo(900 * kMiB)},
-          {"/proc/self/cgroup", cgroup},
-          {"/proc/self/mountinfo", MountInfo()},
-          {own + "/memory.max", Bytes(512 * kMiB)},
-          {own + "/memory.current", Bytes(100 * kMiB)}},
+         Machine(900 * kMiB, cgroup,
+                 {{own + "/memory.max", Bytes(512 * kMiB)}, {own + "/memory.current", Bytes(100 * kMiB)}}),
          412 * kMiB},
         {"a slice's limit above it",
-         {{"/proc/meminfo", MemInfo(900 * kMiB)},
-          {"/proc/self/cgroup", cgroup},
-          {"/proc/self/mountinfo", MountInfo()},
-          {own + "/memory.max", "max\n"},
-          {own + "/memory.current", Bytes(150 * kMiB)},
-          {slice + "/memory.max", Bytes(300 * kMiB)},
-          {slice + "/memory.current", Bytes(200 * kMiB)}},
+         Machine(900 * kMiB, cgroup,
+                 {{own + "/memory.max", "max\n"},
+                  {own + "/memory.current", Bytes(150 * kMiB)},
+                  {slice + "/memory.max", Bytes(300 * kMiB)},
+                  {slice + "/memory.current", Bytes(200 * kMiB)}}),
          100 * kMiB},
         {"file cache the kernel takes back first",
-         {{"/proc/meminfo", MemInfo(900 * kMiB)},
-          {"/proc/self/cgroup", cgroup},
-          {"/proc/self/mountinfo", MountInfo()},
-          {own + "/memory.max", Bytes(512 * kMiB)},
-          {own + "/memory.current", Bytes(500 * kMiB)},
-          {own + "/memory.stat", "anon 300\nfile 250\nactive_file 50\ninactive_file " + Bytes(200 * kMiB)}},
+         Machine(900 * kMiB, cgroup,
+                 {{own + "/memory.max", Bytes(512 * kMiB)},
+                  {own + "/memory.current", Bytes(500 * kMiB)},
+                  {own + "/memory.stat",
+                   "anon 300\nfile 250\nactive_file 50\ninactive_file " + Bytes(200 * kMiB)}}),
          212 * kMiB},
         {"over its limit",
-         {{"/proc/meminfo", MemInfo(900 * kMiB)},
-          {"/proc/self/cgroup", cgroup},
-          {"/proc/self/mountinfo", MountInfo()},
-          {own + "/memory.max", Bytes(64 * kMiB)},
-          {own + "/memory.current", Bytes(65 * kMiB)}},
+         Machine(900 * kMiB, cgroup,
+                 {{own + "/memory.max", Bytes(64 * kMiB)}, {own + "/memory.current", Bytes(65 * kMiB)}}),
          0},
         {"the machine has less than the limit leaves",
-         {{"/proc/meminfo", MemInfo(50 * kMiB)},
-          {"/proc/self/cgroup", cgroup},
-          {"/proc/self/mountinfo", MountInfo()},
-          {own + "/memory.max", Bytes(2048 * kMiB)},
-          {own + "/memory.current", Bytes(0)}},
+         Machine(50 * kMiB, cgroup,
+                 {{own + "/memory.max", Bytes(2048 * kMiB)}, {own + "/memory.current", Bytes(0)}}),
          50 * kMiB},
         {"a container's part of the hierarchy",
-         {{"/proc/meminfo", MemInfo(900 * kMiB)},
-          {"/proc/self/cgroup", "0::/machine/box/app\n"},
-          {"/proc/self/mountinfo", MountInfo("/machine/box")},
-          {"/sys/fs/cgroup/app/memory.max", Bytes(256 * kMiB)},
-          {"/sys/fs/cgroup/app/memory.current", Bytes(56 * kMiB)}},
+         Machine(900 * kMiB, "0::/machine/box/app",
+                 {{"/app/memory.max", Bytes(256 * kMiB)}, {"/app/memory.current", Bytes(56 * kMiB)}},
+                 "/machine/box"),
          200 * kMiB},
         {"only version 1 controllers: the machine's figure",
-         {{"/proc/meminfo", MemInfo(900 * kMiB)},
-          {"/proc/self/cgroup", "4:memory:/user.slice\n1:name=systemd:/user.slice\n"},
-          {"/proc/self/mountinfo", MountInfo()},
-          {"/sys/fs/cgroup/user.slice/memory.max", Bytes(64 * kMiB)},
-          {"/sys/fs/cgroup/user.slice/memory.current", Bytes(0)}},
+         Machine(900 * kMiB, "4:memory:/user.slice\n1:name=systemd:/user.slice",
+                 {{slice + "/memory.max", Bytes(64 * kMiB)}, {slice + "/memory.current", Bytes(0)}}),
          900 * kMiB},
     };
     for (const auto& c : cases) {
@@ -134,11 +128,9 @@ TEST_F(MemoryLimits, FreeSpaceIsWithinTheCgroupLimit) {
 // An allocation that the cgroup's limit leaves no room for is refused with
 // the allocator's message, and the block stays as it was.
 TEST_F(MemoryLimits, AllocationsStopAtTheCgroupLimit) {
-    UseSystemFiles({{"/proc/meminfo", MemInfo(8192 * kMiB)},
-                    {"/proc/self/cgroup", "0::/app\n"},
-                    {"/proc/self/mountinfo", MountInfo()},
-                    {"/sys/fs/cgroup/app/memory.max", Bytes(96 * kMiB)},
-                    {"/sys/fs/cgroup/app/memory.current", Bytes(32 * kMiB)}});
+    UseSystemFiles(
+        Machine(8192 * kMiB, "0::/app",
+                {{"/app/memory.max", Bytes(96 * kMiB)}, {"/app/memory.current", Bytes(32 * kMiB)}}));
     ASSERT_TRUE(AllocSample(uint32_t(48 * kMiB)));
     EXPECT_TRUE(Messages().empty());
     LockSample();
