@@ -132,10 +132,10 @@ TEST_F(FilesIdentity, ReplacementKeepsModeAttributesAndAccessList) {
 
 // Root saving a file that another user owns gives the new file that owner.
 TEST_F(FilesIdentity, ReplacementKeepsAnotherUsersOwnership) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
     ASSERT_EQ(chown(wav_.c_str(), kOwner, kGroup), 0);
     ASSERT_EQ(chmod(wav_.c_str(), 0664), 0);
     const Identity before = IdentityOf(wav_);
-    if (geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
     SaveSample();
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(Read(wav_), After());
