@@ -323,6 +323,9 @@ bool WriteSampleFile() {
     if (result == ReplaceResult::CannotCreate) ShowError(msg::kOpenFile);
     if (result == ReplaceResult::FolderRefused) ShowError(msg::kFolderRefused);
     if (result == ReplaceResult::WriteFailed) ShowError(msg::kWriteFile);
+    if (result == ReplaceResult::FileReadOnly) ShowError(msg::kFileRefused);
+    if (result == ReplaceResult::DiskReadOnly) ShowError(msg::kDiskRefused);
+    if (result == ReplaceResult::LinkRefused) ShowError(msg::kLinkRefused);
     ShowArrow();
     return result == ReplaceResult::Done;
 }
