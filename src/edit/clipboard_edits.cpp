@@ -9,6 +9,7 @@
 #include "core/editor_state.h"
 #include "core/message_boxes.h"
 #include "core/messages.h"
+#include "edit/edit_frames.h"
 #include "edit/edits.h"
 #include "edit/finish_edit.h"
 #include "edit/sample_loops.h"
@@ -17,10 +18,6 @@
 #include "view/view.h"
 
 namespace {
-
-uint32_t OldFrameCount() {
-    return ed.dataBytes / ed.frameBytes;
-}
 
 uint8_t* SampleFrame(uint32_t frame) {
     return sampleBytes + size_t(frame) * ed.frameBytes;
@@ -60,13 +57,6 @@ bool GrowSample(uint64_t frames) {
         return false;
     }
     return AllocSample(uint32_t(size)) != 0;
-}
-
-// Bytes past the last whole frame (a file may end inside a frame) that a
-// growth has just uncovered are set to silence.
-void SilencePartialFrame() {
-    size_t whole = size_t(ed.frameCount) * ed.frameBytes;
-    SilenceBytes(sampleBytes + whole, ed.dataBytes - whole, ed.bitsPerSample);
 }
 
 // The marker may lie past the end after an edit that shortened the sample;

@@ -11,6 +11,7 @@
 #include "core/editor_state.h"
 #include "core/message_boxes.h"
 #include "core/messages.h"
+#include "edit/edit_frames.h"
 #include "edit/edits.h"
 #include "edit/finish_edit.h"
 #include "edit/sample_loops.h"
@@ -18,10 +19,6 @@
 #include "view/view.h"
 
 namespace {
-
-uint32_t OldFrameCount() {
-    return ed.dataBytes / ed.frameBytes;
-}
 
 // Doubles the block for a conversion; a doubled length that the 32-bit
 // length cannot hold, or a new frame larger than a frame size can hold, fails
@@ -32,13 +29,6 @@ bool DoubleSample() {
         return false;
     }
     return AllocSample(ed.dataBytes * 2) != 0;
-}
-
-// A file may end inside a frame; the bytes after the last whole frame that a
-// conversion leaves without a converted value are set to silence.
-void SilencePartialFrame() {
-    size_t whole = size_t(ed.frameCount) * ed.frameBytes;
-    SilenceBytes(sampleBytes + whole, ed.dataBytes - whole, ed.bitsPerSample);
 }
 
 }  // namespace
