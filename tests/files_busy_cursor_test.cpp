@@ -18,6 +18,7 @@
 #include "core/message_boxes.h"
 #include "files_fixture.h"
 #include "platform/win/test_hands.h"
+#include "platform/win/windowing.h"
 #include "shell/shell.h"
 
 namespace {

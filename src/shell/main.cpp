@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/win/winapi_test.h"
+#include "platform/win/windowing.h"
 #include "shell/program.h"
 #include "shell/shell.h"
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/win/win_internal.h"
+#include "platform/win/windowing.h"
 
 namespace {
 

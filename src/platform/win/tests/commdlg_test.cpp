@@ -22,6 +22,7 @@
 
 #include "platform/win/winapi.h"
 #include "platform/win/winapi_test.h"
+#include "platform/win/windowing.h"
 
 namespace fs = std::filesystem;
 
