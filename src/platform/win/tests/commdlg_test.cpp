@@ -54,19 +54,24 @@ QFileDialog* ShownDialog() {
     return d && d->isVisible() ? d : nullptr;
 }
 
-// Runs `act` once a file dialog is up (a few seconds at most, then it gives
-// up and the dialog stays for the test's deadline below).
-void WhenShown(std::function<void(QFileDialog*)> act, int triesLeft = 500) {
+// Runs `act` once a file dialog is up. A dialog that has not shown within
+// half a minute (a loaded machine) fails the test, and whatever modal window
+// is up is cancelled, so that the test goes on.
+void WhenShown(std::function<void(QFileDialog*)> act, int triesLeft = 3000) {
     QTimer::singleShot(10, [act, triesLeft] {
-        if (QFileDialog* d = ShownDialog())
+        if (QFileDialog* d = ShownDialog()) {
             act(d);
-        else if (triesLeft > 0)
+        } else if (triesLeft > 0) {
             WhenShown(act, triesLeft - 1);
+        } else {
+            ADD_FAILURE() << "no file dialog showed";
+            if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) modal->reject();
+        }
     });
 }
 
 // Answers the replace question that the dialog raises, once it is up.
-void AnswerQuestion(QMessageBox::StandardButton answer, std::string* text, int triesLeft = 500) {
+void AnswerQuestion(QMessageBox::StandardButton answer, std::string* text, int triesLeft = 3000) {
     QTimer::singleShot(10, [answer, text, triesLeft] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box && box->isVisible()) {
