@@ -294,9 +294,10 @@ TEST_F(AudioService, AnInjectedFailureHitsTheNextCallOfItsKindOnce) {
 }
 
 TEST_F(AudioService, EveryErrorHasItsOwnTextCutToTheBuffer) {
-    const MMRESULT codes[] = {
-        MMSYSERR_ERROR, MMSYSERR_BADDEVICEID, MMSYSERR_ALLOCATED, MMSYSERR_INVALHANDLE, MMSYSERR_NODRIVER,
-        MMSYSERR_NOMEM, MMSYSERR_INVALPARAM,  WAVERR_BADFORMAT,   WAVERR_STILLPLAYING,  WAVERR_UNPREPARED};
+    const MMRESULT codes[] = {MMSYSERR_ERROR,       MMSYSERR_BADDEVICEID, MMSYSERR_ALLOCATED,
+                              MMSYSERR_INVALHANDLE, MMSYSERR_NODRIVER,    MMSYSERR_NOMEM,
+                              MMSYSERR_INVALPARAM,  WAVERR_BADFORMAT,     WAVERR_STILLPLAYING,
+                              WAVERR_UNPREPARED,    WAVERR_DEVICELOST};
     std::set<std::string> texts;
     for (MMRESULT c : codes) {
         char out[200], in[200];
@@ -339,15 +340,21 @@ TEST_F(AudioService, SdlFailuresBecomeTheServicesCodesByTheCallThatFailed) {
     const struct {
         SdlCall call;
         int devicesListed;
+        bool deviceLost;
         MMRESULT code;
     } cases[] = {
-        {SdlCall::InitAudio, 0, MMSYSERR_NODRIVER},
-        {SdlCall::OpenDevice, 0, MMSYSERR_BADDEVICEID},   // nothing there
-        {SdlCall::OpenDevice, -1, MMSYSERR_BADDEVICEID},  // SDL could not count
-        {SdlCall::OpenDevice, 1, MMSYSERR_ALLOCATED},     // there, but refused
-        {SdlCall::OpenDevice, 3, MMSYSERR_ALLOCATED},
+        {SdlCall::InitAudio, 0, false, MMSYSERR_NODRIVER},
+        {SdlCall::OpenDevice, 0, false, MMSYSERR_BADDEVICEID},   // nothing there
+        {SdlCall::OpenDevice, -1, false, MMSYSERR_BADDEVICEID},  // SDL could not count
+        {SdlCall::OpenDevice, 1, false, MMSYSERR_ALLOCATED},     // there, but refused
+        {SdlCall::OpenDevice, 3, false, MMSYSERR_ALLOCATED},
+        // After a device went away, SDL's list may still name it.
+        {SdlCall::OpenDevice, 0, true, WAVERR_DEVICELOST},
+        {SdlCall::OpenDevice, 1, true, WAVERR_DEVICELOST},
+        {SdlCall::InitAudio, 0, true, MMSYSERR_NODRIVER},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(TranslateSdlFailure(c.call, c.devicesListed), c.code)
-            << int(c.call) << " with " << c.devicesListed << " devices listed";
+        EXPECT_EQ(TranslateSdlFailure(c.call, c.devicesListed, c.deviceLost), c.code)
+            << int(c.call) << " with " << c.devicesListed << " devices listed"
+            << (c.deviceLost ? ", one lost" : "");
 }
