@@ -64,3 +64,51 @@ TEST_F(RecordingSdl, ClosingTheEditorWhileRecordingStopsTheDeviceFirst) {
     EXPECT_FALSE(ed.isRecording);
     EXPECT_EQ(OpenWaveHandleCount(), 0);
 }
+
+// A device that goes away while it records (SDL's removal event, or
+// callbacks that stop as with PipeWire's driver): every byte captured until
+// then becomes the untitled sample, byte for byte as the input gave it, and
+// the next recording works on a new device.
+TEST_F(RecordingSdl, ARecordingWhoseDeviceGoesAwayKeepsEveryByteThatCame) {
+    std::string out = TempPath("lost_rec_out.raw"), in = TempPath("lost_rec_in.raw");
+    std::vector<uint8_t> input(110250);
+    for (size_t i = 0; i < input.size(); i++) input[i] = uint8_t(i * 29 + 3);
+    WriteFileBytes(in, input);
+    for (bool removed : {true, false}) {
+        SCOPED_TRACE(removed ? "removal event" : "no more callbacks");
+        DiskDriver disk(out, in);
+        if (ed.isModified) QueueBoxAnswer(IDNO);
+        QueueDialogResponder([](HWND d) { SendMessage(d, WM_COMMAND, IDOK, 0); });  // 10 s
+        Menu(CM_RECORD);
+        ASSERT_TRUE(ed.isRecording);
+        ASSERT_TRUE(RunUntil([] { return ed.playFrame >= 2000; }));
+        uint32_t seen = ed.playFrame;
+        if (removed)
+            ASSERT_TRUE(SimulateSdlDeviceRemoved(true));
+        else
+            StallSdlCallbacks(true);
+        ASSERT_TRUE(RunUntil([] { return !ed.isRecording; }, 15000));
+        StallSdlCallbacks(false);
+        EXPECT_GE(ed.dataBytes, seen);
+        EXPECT_LT(ed.dataBytes, 110200u);
+        EXPECT_EQ(GlobalSize(ed.hSample), ed.dataBytes);
+        EXPECT_EQ(SampleCopy(), std::vector<uint8_t>(input.begin(), input.begin() + long(ed.dataBytes)));
+        EXPECT_EQ(ed.fileTitle, "untitled.wav");
+        EXPECT_TRUE(ed.isModified);
+        EXPECT_EQ(OpenWaveHandleCount(), 0);
+        for (const BoxRecord& b : Boxes()) EXPECT_NE(b.title, "Kelvari Error") << b.text;
+        QueueBoxAnswer(IDNO);  // the recording is not saved
+        QueueDialogResponder([](HWND d) {
+            SetDlgItemText(d, ID_REC_LENGTH, "1");
+            SendMessage(d, WM_COMMAND, ID_REC_LENGTH, 0);
+            SendMessage(d, WM_COMMAND, IDOK, 0);
+        });
+        Menu(CM_RECORD);
+        ASSERT_TRUE(ed.isRecording);
+        ASSERT_TRUE(RunUntil([] { return !ed.isRecording; }));
+        EXPECT_EQ(ed.dataBytes, 11025u - 50u);
+        Boxes();
+    }
+    std::remove(out.c_str());
+    std::remove(in.c_str());
+}
