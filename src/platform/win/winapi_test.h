@@ -10,10 +10,6 @@
 
 #include "platform/win/winapi.h"
 
-// Starts Qt (QApplication) when it is not running yet; the entry point, the
-// driver and the test fixture call it once.
-void InitWindowing(int* argc, char** argv);
-
 // True while the responders are on: boxes and file dialogs take scripted
 // answers instead of waiting for a person, and timers tick only when told.
 void SetTestMode(bool on);
@@ -71,6 +67,14 @@ void SetGlobalMemoryLimit(uint64_t bytes);
 void SetFreeSpaceForTest(DWORD bytes);
 // Address of a block's first byte, for tests of addresses that must not move.
 const void* GlobalAddressForTest(HGLOBAL block);
+// Bytes of address space a block holds for its growth.
+uint64_t GlobalReservedForTest(HGLOBAL block);
+// The memory limits read from a folder that stands for the root of the file
+// system (its proc/meminfo, proc/self/cgroup, proc/self/mountinfo,
+// proc/self/statm and cgroup files; "" = the real ones), and an
+// address-space limit in place of getrlimit(RLIMIT_AS)'s (0 = that one).
+void SetMemoryFilesRootForTest(const std::string& root);
+void SetAddressSpaceLimitForTest(uint64_t bytes);
 
 // What a person sees of a window: a control clicked as by the mouse (the
 // check box toggles first), a scroll bar moved, the current cursor shape.
@@ -87,8 +91,6 @@ bool SaveWindowScreenshot(HWND hwnd, const std::string& pngPath);
 // pixels, not the program's own drawing). False where the platform gives no
 // such picture, as under Wayland.
 bool SaveScreenPicture(const std::string& pngPath);
-// Lets Qt deliver what it has pending (input, paints, posted wake-ups).
-void ProcessPlatformEvents();
 // Destroys every window and forgets classes, so that a test can start the
 // editor again from scratch.
 void ResetWindowing();
