@@ -17,21 +17,8 @@ using namespace audio_test;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-enum class Loss { Event, Stall };
-
-class AudioLost : public ::testing::Test {
+class AudioLost : public SdlServiceFixture {
   protected:
-    void SetUp() override {
-        hwnd = NoticeWindow();
-        SetScriptedDevice(false);
-        DrainCount(hwnd, MM_WOM_DONE);
-    }
-    void TearDown() override {
-        StallSdlCallbacks(false);
-        EXPECT_EQ(OpenWaveHandleCount(), 0);
-        SetScriptedDevice(true);
-        ResetWindowing();
-    }
     // Waits, with a generous deadline, until `done`.
     template <class Done>
     static bool WaitFor(Done done, int timeoutMs = 10000) {
@@ -42,41 +29,15 @@ class AudioLost : public ::testing::Test {
         }
         return true;
     }
-    static void Lose(Loss how, bool capture) {
-        if (how == Loss::Event)
-            ASSERT_TRUE(SimulateSdlDeviceRemoved(capture));
-        else
-            StallSdlCallbacks(true);
-    }
-    HWND hwnd = 0;
 };
-
-DWORD OutPosition(HWAVEOUT out) {
-    MMTIME t = {};
-    t.wType = TIME_BYTES;
-    EXPECT_EQ(waveOutGetPosition(out, &t, sizeof t), MMSYSERR_NOERROR);
-    return t.u.cb;
-}
-
-DWORD InPosition(HWAVEIN in) {
-    MMTIME t = {};
-    t.wType = TIME_BYTES;
-    EXPECT_EQ(waveInGetPosition(in, &t, sizeof t), MMSYSERR_NOERROR);
-    return t.u.cb;
-}
 
 // A playback on a fresh device runs to its end: the device that went away
 // does not stand in the way of the next one.
 void PlaysToTheEnd(HWND hwnd) {
     std::vector<uint8_t> data(2205, 0x30);  // 0.2 s
-    PCMWAVEFORMAT f = Pcm(11025, 1, 8);
-    HWAVEOUT out = 0;
-    ASSERT_EQ(waveOutOpen(&out, WAVE_MAPPER, &f, hwnd, 0, CALLBACK_WINDOW), MMSYSERR_NOERROR);
-    WAVEHDR h = {};
-    h.lpData = reinterpret_cast<char*>(data.data());
-    h.dwBufferLength = DWORD(data.size());
-    waveOutPrepareHeader(out, &h, sizeof h);
-    ASSERT_EQ(waveOutWrite(out, &h, sizeof h), MMSYSERR_NOERROR);
+    WAVEHDR h;
+    HWAVEOUT out = StartOutput(hwnd, data, 11025, &h);
+    ASSERT_NE(out, 0);
     EXPECT_TRUE(WaitForMessage(hwnd, MM_WOM_DONE, 10000));
     EXPECT_EQ(OutPosition(out), data.size());
     waveOutUnprepareHeader(out, &h, sizeof h);
@@ -97,18 +58,13 @@ TEST_F(AudioLost, AnOutputThatGoesAwayGivesItsBufferBackAndRefusesMore) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<uint8_t> data(44100, 0x30);  // 4 s
-        PCMWAVEFORMAT f = Pcm(11025, 1, 8);
-        HWAVEOUT out = 0;
-        ASSERT_EQ(waveOutOpen(&out, WAVE_MAPPER, &f, hwnd, 0, CALLBACK_WINDOW), MMSYSERR_NOERROR);
-        WAVEHDR h = {};
-        h.lpData = reinterpret_cast<char*>(data.data());
-        h.dwBufferLength = DWORD(data.size());
-        waveOutPrepareHeader(out, &h, sizeof h);
-        ASSERT_EQ(waveOutWrite(out, &h, sizeof h), MMSYSERR_NOERROR);
+        WAVEHDR h;
+        HWAVEOUT out = StartOutput(hwnd, data, 11025, &h);
+        ASSERT_NE(out, 0);
         ASSERT_TRUE(WaitFor([&] { return OutPosition(out) > 0; }));
         if (c.paused) waveOutPause(out);
         EXPECT_EQ(DrainCount(hwnd, MM_WOM_DONE), 0);
-        Lose(c.how, false);
+        LoseSdlDevice(c.how, false);
         auto done = WaitForMessage(hwnd, MM_WOM_DONE, 15000);
         ASSERT_TRUE(done) << "no completion after the loss";
         EXPECT_EQ(done->wParam, out);
@@ -151,18 +107,12 @@ TEST_F(AudioLost, AnInputThatGoesAwayGivesBackExactlyTheBytesCaptured) {
         SCOPED_TRACE(c.name);
         DiskDriver disk(outPath, inPath);
         std::vector<uint8_t> block(44100, 0xEE);
-        PCMWAVEFORMAT f = Pcm(11025, 1, 8);
-        HWAVEIN in = 0;
-        ASSERT_EQ(waveInOpen(&in, WAVE_MAPPER, &f, hwnd, 0, CALLBACK_WINDOW), MMSYSERR_NOERROR);
-        WAVEHDR h = {};
-        h.lpData = reinterpret_cast<char*>(block.data());
-        h.dwBufferLength = 44000;  // 4 s
-        waveInPrepareHeader(in, &h, sizeof h);
-        waveInAddBuffer(in, &h, sizeof h);
-        ASSERT_EQ(waveInStart(in), MMSYSERR_NOERROR);
+        WAVEHDR h;
+        HWAVEIN in = StartInput(hwnd, block, 44000, 11025, &h);  // 4 s
+        ASSERT_NE(in, 0);
         ASSERT_TRUE(WaitFor([&] { return InPosition(in) >= 2000; }));
         DWORD before = InPosition(in);
-        Lose(c.how, true);
+        LoseSdlDevice(c.how, true);
         auto done = WaitForMessage(hwnd, MM_WIM_DATA, 15000);
         ASSERT_TRUE(done) << "no completion after the loss";
         EXPECT_EQ(done->wParam, in);
@@ -191,14 +141,9 @@ TEST_F(AudioLost, AnInputThatGoesAwayGivesBackExactlyTheBytesCaptured) {
 // lost device: the playback goes on and ends as usual.
 TEST_F(AudioLost, AShortSilenceOfTheCallbacksIsNoLoss) {
     std::vector<uint8_t> data(11025, 0x30);  // 1 s
-    PCMWAVEFORMAT f = Pcm(11025, 1, 8);
-    HWAVEOUT out = 0;
-    ASSERT_EQ(waveOutOpen(&out, WAVE_MAPPER, &f, hwnd, 0, CALLBACK_WINDOW), MMSYSERR_NOERROR);
-    WAVEHDR h = {};
-    h.lpData = reinterpret_cast<char*>(data.data());
-    h.dwBufferLength = DWORD(data.size());
-    waveOutPrepareHeader(out, &h, sizeof h);
-    ASSERT_EQ(waveOutWrite(out, &h, sizeof h), MMSYSERR_NOERROR);
+    WAVEHDR h;
+    HWAVEOUT out = StartOutput(hwnd, data, 11025, &h);
+    ASSERT_NE(out, 0);
     ASSERT_TRUE(WaitFor([&] { return OutPosition(out) > 0; }));
     StallSdlCallbacks(true);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));

@@ -119,16 +119,13 @@ TEST_F(PlaybackSdl, ClosingTheEditorWhilePlayingStopsTheDeviceBeforeTheBlockGoes
 // that stop as with PipeWire's driver): the playback ends as if it had
 // finished, without a box, and the next Play sounds on a new device.
 TEST_F(PlaybackSdl, APlaybackWhoseDeviceGoesAwayEndsAsIfItHadFinished) {
-    for (bool removed : {true, false}) {
-        SCOPED_TRACE(removed ? "removal event" : "no more callbacks");
+    for (Loss how : {Loss::Event, Loss::Stall}) {
+        SCOPED_TRACE(how == Loss::Event ? "removal event" : "no more callbacks");
         LoadPattern(44100);  // 4 s
         Menu(CM_PLAY);
         ASSERT_TRUE(ed.isPlaying);
         ASSERT_TRUE(RunUntil([] { return ed.playFrame > 0; }));
-        if (removed)
-            ASSERT_TRUE(SimulateSdlDeviceRemoved(false));
-        else
-            StallSdlCallbacks(true);
+        LoseSdlDevice(how, false);
         ASSERT_TRUE(RunUntil([] { return !ed.isPlaying; }, 15000));
         StallSdlCallbacks(false);
         EXPECT_LT(ed.playFrame, 44100u);

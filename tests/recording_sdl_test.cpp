@@ -16,6 +16,15 @@ using namespace audio_test;
 
 namespace {
 using RecordingSdl = SdlEditorFixture;
+
+// The next Record dialog is answered with a length of one second.
+void AnswerOneSecond() {
+    QueueDialogResponder([](HWND d) {
+        SetDlgItemText(d, ID_REC_LENGTH, "1");
+        SendMessage(d, WM_COMMAND, ID_REC_LENGTH, 0);
+        SendMessage(d, WM_COMMAND, IDOK, 0);
+    });
+}
 }  // namespace
 
 TEST_F(RecordingSdl, ARecordingHoldsTheInputFilesBytes) {
@@ -25,11 +34,7 @@ TEST_F(RecordingSdl, ARecordingHoldsTheInputFilesBytes) {
     WriteFileBytes(in, input);
     {
         DiskDriver disk(out, in);
-        QueueDialogResponder([](HWND d) {
-            SetDlgItemText(d, ID_REC_LENGTH, "1");
-            SendMessage(d, WM_COMMAND, ID_REC_LENGTH, 0);
-            SendMessage(d, WM_COMMAND, IDOK, 0);
-        });
+        AnswerOneSecond();
         Menu(CM_RECORD);
         ASSERT_TRUE(ed.isRecording);
         ASSERT_TRUE(RunUntil([] { return !ed.isRecording; }, 5000));
@@ -74,8 +79,8 @@ TEST_F(RecordingSdl, ARecordingWhoseDeviceGoesAwayKeepsEveryByteThatCame) {
     std::vector<uint8_t> input(110250);
     for (size_t i = 0; i < input.size(); i++) input[i] = uint8_t(i * 29 + 3);
     WriteFileBytes(in, input);
-    for (bool removed : {true, false}) {
-        SCOPED_TRACE(removed ? "removal event" : "no more callbacks");
+    for (Loss how : {Loss::Event, Loss::Stall}) {
+        SCOPED_TRACE(how == Loss::Event ? "removal event" : "no more callbacks");
         DiskDriver disk(out, in);
         if (ed.isModified) QueueBoxAnswer(IDNO);
         QueueDialogResponder([](HWND d) { SendMessage(d, WM_COMMAND, IDOK, 0); });  // 10 s
@@ -83,10 +88,7 @@ TEST_F(RecordingSdl, ARecordingWhoseDeviceGoesAwayKeepsEveryByteThatCame) {
         ASSERT_TRUE(ed.isRecording);
         ASSERT_TRUE(RunUntil([] { return ed.playFrame >= 2000; }));
         uint32_t seen = ed.playFrame;
-        if (removed)
-            ASSERT_TRUE(SimulateSdlDeviceRemoved(true));
-        else
-            StallSdlCallbacks(true);
+        LoseSdlDevice(how, true);
         ASSERT_TRUE(RunUntil([] { return !ed.isRecording; }, 15000));
         StallSdlCallbacks(false);
         EXPECT_GE(ed.dataBytes, seen);
@@ -98,11 +100,7 @@ TEST_F(RecordingSdl, ARecordingWhoseDeviceGoesAwayKeepsEveryByteThatCame) {
         EXPECT_EQ(OpenWaveHandleCount(), 0);
         for (const BoxRecord& b : Boxes()) EXPECT_NE(b.title, "Kelvari Error") << b.text;
         QueueBoxAnswer(IDNO);  // the recording is not saved
-        QueueDialogResponder([](HWND d) {
-            SetDlgItemText(d, ID_REC_LENGTH, "1");
-            SendMessage(d, WM_COMMAND, ID_REC_LENGTH, 0);
-            SendMessage(d, WM_COMMAND, IDOK, 0);
-        });
+        AnswerOneSecond();
         Menu(CM_RECORD);
         ASSERT_TRUE(ed.isRecording);
         ASSERT_TRUE(RunUntil([] { return !ed.isRecording; }));
