@@ -30,12 +30,9 @@ int modalDepth = 0;
 bool testMode = false;
 
 constexpr QEvent::Type kWakeEvent = QEvent::Type(QEvent::User + 1);
-
-// A wake event is made on the thread that posts (the sound device's, too)
-// and read on the user-interface thread. Qt hands it over under a lock of
-// its own, which ThreadSanitizer cannot see in a Qt not built for it; this
-// counter makes the same hand-over visible: the poster adds to it after
-// making the event, the pump reads it before touching one.
+// Qt hands a posted event to the user-interface thread under locks that
+// ThreadSanitizer does not see; this count shows it the hand-over, so that
+// reading an event made on another thread is not taken for a race.
 std::atomic<unsigned> wakesPosted{0};
 
 // Lives on the user-interface thread; a posted message wakes it, and inside a
