@@ -31,15 +31,6 @@ Uint32 Ticks() {
 
 class Watch {
   public:
-    ~Watch() {
-        {
-            std::lock_guard<std::mutex> hold(lock_);
-            stop_ = true;
-        }
-        wake_.notify_all();
-        if (thread_.joinable()) thread_.join();
-    }
-
     void Add(SdlWatched* device, unsigned id, bool capture) {
         std::lock_guard<std::mutex> hold(lock_);
         watched_.push_back({device, id, capture, Ticks()});
@@ -88,13 +79,13 @@ class Watch {
 
     void Run() {
         std::unique_lock<std::mutex> hold(lock_);
-        while (!stop_) {
+        for (;;) {
             if (watched_.empty()) {
                 wake_.wait(hold);
                 continue;
             }
             wake_.wait_for(hold, kInterval);
-            if (stop_ || watched_.empty()) continue;
+            if (watched_.empty()) continue;
             // Removals of devices that were never opened name device 0 and
             // only change SDL's list; added devices are not looked at.
             std::vector<Removal> removals;
@@ -116,13 +107,15 @@ class Watch {
     std::mutex lock_;
     std::condition_variable wake_;
     std::vector<Entry> watched_;
-    bool stop_ = false;
     std::thread thread_;
 };
 
+// Never destroyed, like the device closer: a device still open when the
+// program ends leaves the watch in its stream's destructor, which may run
+// after this one's would have.
 Watch& TheWatch() {
-    static Watch watch;
-    return watch;
+    static Watch* watch = new Watch;
+    return *watch;
 }
 }  // namespace
 
