@@ -7,6 +7,7 @@
 #include "core/editor_state.h"
 #include "files/file_commands.h"
 #include "memory/sample_memory.h"
+#include "platform/wave/mmsystem.h"
 #include "platform/win/first_paint.h"
 #include "platform/win/shellapi.h"
 #include "platform/win/winapi_test.h"
@@ -178,16 +179,19 @@ void PumpMessages() {
     }
 }
 
-// Probing the sound devices loads SDL and may wait on a sound server: it
-// comes after the window is on the screen, and before any message other than
-// painting and focus is handled, so no command runs without the devices'
-// formats.
+// Probing the sound devices loads SDL and may wait on a sound server: the
+// sound service asks its devices on a thread of its own while the window is
+// made and painted, and the probe takes the answer once the whole first
+// picture is on the screen (or as soon as any message other than painting
+// and focus waits), so no command runs without the devices' formats.
 bool ShowEditor(int cmdShow) {
+    waveStartDeviceQuery();
     probeInPanel = false;
     const bool started = StartEditor(cmdShow);
     probeInPanel = true;
     if (!started) return false;
     PumpUntilFirstPaint(ed.hMainWnd, 2000);
+    PumpUntil(waveDeviceQueryDone, 2000);
     ProbeDeviceCaps();
     return true;
 }
