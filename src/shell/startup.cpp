@@ -179,18 +179,19 @@ void PumpMessages() {
     }
 }
 
-// Probing the sound devices loads SDL and may wait on a sound server: the
-// sound service asks its devices on a thread of its own while the window is
-// made and painted, and the probe takes the answer once the whole first
+// Probing the sound devices loads SDL and may wait on a sound server: once
+// the window is painted the sound service asks its devices on a thread of
+// its own (not before: loading SDL's libraries would hold up Qt's loading of
+// its own), and the probe takes the answer once the rest of the first
 // picture is on the screen (or as soon as any message other than painting
 // and focus waits), so no command runs without the devices' formats.
 bool ShowEditor(int cmdShow) {
-    waveStartDeviceQuery();
     probeInPanel = false;
     const bool started = StartEditor(cmdShow);
     probeInPanel = true;
     if (!started) return false;
     PumpUntilFirstPaint(ed.hMainWnd, 2000);
+    waveStartDeviceQuery();
     PumpUntil(waveDeviceQueryDone, 2000);
     ProbeDeviceCaps();
     return true;
