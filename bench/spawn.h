@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Runs a program as a fresh process and times it: the wall time from just
-// before the spawn to the child's exit, and what it printed.
+// before the spawn to the child's exit, its processor time, and what it
+// printed.
 #pragma once
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +23,7 @@ struct Spawned {
     bool ok = false;
     double start = 0;    // steady clock, just before the spawn
     double seconds = 0;  // to the child's exit
+    double cpu = 0;      // the child's user + system seconds (its threads and its own children)
     std::string out;
 };
 
@@ -51,8 +54,11 @@ inline Spawned Run(const std::vector<std::string>& argv, bool keepErrors = false
     while ((n = read(fds[0], buf, sizeof buf)) > 0) r.out.append(buf, size_t(n));
     close(fds[0]);
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
     r.seconds = Now() - r.start;
+    r.cpu = double(usage.ru_utime.tv_sec) + double(usage.ru_utime.tv_usec) / 1e6 +
+            double(usage.ru_stime.tv_sec) + double(usage.ru_stime.tv_usec) / 1e6;
     r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return r;
 }

@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
         });
     bench::Header("A paint of the view (times per paint, in ms), long sample against short", "1-hour sample",
                   "1-second sample");
-    const bool ok = bench::Row("paint, 16-bit stereo 22050 Hz", "the same paint of a 1 s sample", p, 1.2);
+    const bool ok = bench::Row("paint, 16-bit stereo 22050 Hz", "the same paint of a 1 s sample", p, {1.2});
     FreeSample();
     ResetWindowing();
     (void)ok;
