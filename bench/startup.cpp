@@ -15,7 +15,6 @@
 //   in place of the label window, say an older kelvari, to compare two builds)
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -61,22 +60,16 @@ struct Xserver {
     xcb_window_t root = 0;
 
     bool Start(const std::string& xvfb) {
+        // The server writes its display number into the pipe's write end,
+        // the one end it inherits.
         int fds[2];
-        if (pipe(fds) != 0) return false;
-        std::string fd = std::to_string(fds[1]);
-        std::vector<std::string> argv = {xvfb, "-displayfd",   fd,        "-nolisten", "tcp", "-screen",
-                                         "0",  "1280x1024x24", "-noreset"};
-        std::vector<char*> args;
-        for (std::string& a : argv) args.push_back(a.data());
-        args.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
+        if (pipe2(fds, O_CLOEXEC) != 0) return false;
+        fcntl(fds[1], F_SETFD, 0);
+        pid = bench::Start({xvfb, "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp", "-screen", "0",
+                            "1280x1024x24", "-noreset"},
+                           -1, false);
         close(fds[1]);
-        if (rc != 0) {
+        if (pid < 0) {
             close(fds[0]);
             return false;
         }
@@ -151,17 +144,8 @@ struct Program {
 };
 
 pid_t Spawn(const Program& p) {
-    std::vector<char*> args;
-    for (const std::string& a : p.argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) Fail("cannot start " + p.argv[0]);
+    const pid_t pid = bench::Start(p.argv, -1, false);
+    if (pid < 0) Fail("cannot start " + p.argv[0]);
     return pid;
 }
 

@@ -83,6 +83,9 @@ void waveStartDeviceQuery() {
         onQueryThread = true;
         FormatsOf(false);
         FormatsOf(true);
+        // SDL keeps an error text for each thread that called it, and frees
+        // it by itself only for threads it made.
+        SDL_TLSCleanup();
         queryDone = true;
     });
 }

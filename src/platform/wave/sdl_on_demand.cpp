@@ -61,6 +61,7 @@ constexpr const char* kNoLibrary = "the SDL library cannot be loaded";
     X(void, SDL_CloseAudioDevice, (SDL_AudioDeviceID dev), (dev), )                                     \
     X(SDL_bool, SDL_SetHint, (const char* name, const char* value), (name, value), SDL_FALSE)           \
     X(Uint64, SDL_GetTicks64, (void), (), 0)                                                            \
+    X(void, SDL_TLSCleanup, (void), (), )                                                               \
     X(void, SDL_Delay, (Uint32 ms), (ms), )
 
 #define KELVARI_SDL_FORWARD(result, name, params, args, fallback)       \
