@@ -289,8 +289,8 @@ int main(int argc, char** argv) {
     const std::string title =
         "Playback start and stop, through the editor's commands, on SDL's " + running + " driver";
     bench::Header(title.c_str(), "Play command", "sound service alone");
-    bench::Row("Play command to first callback", "waveOutOpen..write to callback", start, {}, {},
-               "none (shown); cpu over the whole command");
+    bench::Row("Play command to first callback", "waveOutOpen..write to callback", start, {}, {}, "",
+               "none (shown); over the whole command");
     const double startMed = bench::Median(start.subject) * 1e3, startMin = bench::Min(start.subject) * 1e3;
     const double stopMed = bench::Median(stops), stopMin = bench::Min(stops);
     std::printf("  Play command to first callback (%s): min %.1f ms, median %.1f ms; goal <= 30 ms: %s\n",

@@ -49,8 +49,8 @@ constexpr double kGoalDurable = 1.0 / 5.0;  // at least 5x on the median against
 constexpr double kGoalPlainWall = 1.0;
 constexpr double kGoalTunedWall = 1.15;
 constexpr double kGoalFloorCpu = 1.25;
-// The threads the editor's long reads, copies and mixes use, and so the
-// tuned floor's.
+// The threads the editor's long reads and copies into fresh memory use, and
+// so the tuned floor's.
 constexpr int kEditorThreads = 2;
 
 [[noreturn]] void Fail(const std::string& what) {

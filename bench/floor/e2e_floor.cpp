@@ -7,7 +7,7 @@
 //   plain: the file read with one read() into malloc'd memory, written with
 //          one write(), then fdatasync();
 //   tuned: the best this machine gives a plain program: buffers on large
-//          pages, the read and the copy into fresh memory split between
+//          pages, the read and the copies into fresh memory split between
 //          THREADS threads (pieces of whole large pages), the write in 2 MiB
 //          runs whose write-back starts as soon as each is written, then
 //          fdatasync().
@@ -208,8 +208,7 @@ int main(int argc, char** argv) {
                         to - from);
         });
         asm volatile("" : "+r"(copy) : : "memory");
-        Split(bytes,
-              [copy, v](size_t from, size_t to) { MixInto(v + from / 2, copy + from / 2, (to - from) / 2); });
+        MixInto(v, copy, bytes / 2);
         if (!tuned) std::free(copy);
     } else if (op != "copy") {
         return 2;

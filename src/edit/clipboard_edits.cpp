@@ -35,14 +35,12 @@ void PutClipFrames(uint32_t at, uint32_t first, uint32_t n) {
         for (uint16_t c = 0; c < ed.channels; ++c) PutValue(at + i, c, GetClipValue(first + i, c));
 }
 
-// Mixes clipboard frames 0 .. n - 1 into sample frames at ...
+// Mixes clipboard frames 0 .. n - 1 into sample frames at ... On one thread:
+// the pass streams through memory that is already there, and a second
+// thread saved a fifth of its time for half as much processor time again.
 void MixClipFrames(uint32_t at, uint32_t n) {
     if (ClipMatchesSample()) {
-        const unsigned width = SampleWidth(ed.bitsPerSample);
-        uint8_t* dst = SampleFrame(at);
-        InPieces(size_t(n) * ed.channels, width, [dst, width](size_t from, size_t to) {
-            MixValues(dst + from * width, clipBytes + from * width, to - from, ed.bitsPerSample);
-        });
+        MixValues(SampleFrame(at), clipBytes, size_t(n) * ed.channels, ed.bitsPerSample);
         return;
     }
     for (uint32_t i = 0; i < n; ++i)

@@ -250,9 +250,14 @@ void MixValues(uint8_t* dst, const uint8_t* src, size_t values, unsigned bits) {
         // On the unsigned scale (stored XOR 0x8000) the halved sum equals
         // the halved signed sum, rounded down, with the sign bit flipped
         // back: the mean of the stored values, rounded toward minus infinity.
+        // That is (a & b) + ((a ^ b) >> 1), which never leaves 16 bits, so
+        // the loop works on sixteen values at a time rather than eight.
         S16* __restrict d = reinterpret_cast<S16*>(dst);
         const S16* __restrict s = reinterpret_cast<const S16*>(src);
-        for (size_t i = 0; i < values; ++i) d[i] = int16_t((int32_t(d[i]) + s[i]) >> 1);
+        for (size_t i = 0; i < values; ++i) {
+            const int16_t a = d[i], b = s[i];
+            d[i] = int16_t((a & b) + (int16_t(a ^ b) >> 1));
+        }
     }
 }
 
