@@ -266,9 +266,10 @@ TEST_F(EditClipboard, MixHalvesTheSumOfEachValue) {
     EXPECT_EQ(Data(), (Bytes{20, 150, 127, 255}));
 }
 
-// Long enough that Copy and Mix are split between threads: each value of a
-// block of 8- and 16-bit frames, copied from an odd offset and mixed in at
-// another, matches a plain model, and the frames outside are untouched.
+// Long enough that Copy is split between threads and Mix runs its long
+// loop: each value of a block of 8- and 16-bit frames, copied from an odd
+// offset and mixed in at another, matches a plain model, and the frames
+// outside are untouched.
 TEST_F(EditClipboard, LongCopyAndMixMatchAPlainModel) {
     for (uint16_t bits : {8, 16}) {
         SCOPED_TRACE(bits);
