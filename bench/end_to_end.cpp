@@ -21,6 +21,7 @@
 //
 //   bench_end_to_end [--reps N] [--mib N] [--ops NAME,NAME...] [--check]
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -204,6 +205,13 @@ struct Side {
     }
 };
 
+// The processors this process may run on (taskset gives fewer).
+unsigned UsableProcessors() {
+    cpu_set_t set;
+    return sched_getaffinity(0, sizeof set, &set) == 0 ? unsigned(CPU_COUNT(&set))
+                                                       : std::thread::hardware_concurrency();
+}
+
 void PrintSide(const char* name, const Side& s, const Side* editor) {
     std::printf("    %-13s %8.0f %8.0f %8.0f %8.0f", name, bench::Min(s.wall) * 1e3,
                 bench::Median(s.wall) * 1e3, bench::Min(s.cpu) * 1e3, bench::Median(s.cpu) * 1e3);
@@ -350,7 +358,7 @@ int main(int argc, char** argv) {
 
     std::printf(
         "end to end: %u MiB stereo 16-bit WAV in %s, %d paired rounds in rotating order, on %u cores\n", mib,
-        dir.c_str(), reps, std::thread::hardware_concurrency());
+        dir.c_str(), reps, UsableProcessors());
     std::printf("  editor = kelvari-driver-bin: start, open, the operation, Save As a new file (flushed)\n");
     std::printf(
         "  sox = sox -D IN [output format] OUT [effects]; sox + flush = that run, then sync --data OUT\n");
