@@ -168,8 +168,13 @@ void PasteInsert() {
     LockClipboard();
     LockSample();
     const size_t from = size_t(at) * ed.frameBytes;
-    const size_t room = size_t(ed.clipFrames) * ed.frameBytes;
-    memmove(sampleBytes + from + room, sampleBytes + from, ed.dataBytes - from);
+    const size_t room = size_t(ed.clipFrames) * ed.frameBytes, tail = ed.dataBytes - from;
+    // A tail no longer than the room lands apart from where it was, in the
+    // memory the block has just grown by: copied as into fresh memory.
+    if (tail <= room)
+        CopyIntoFresh(sampleBytes + from + room, sampleBytes + from, tail);
+    else
+        memmove(sampleBytes + from + room, sampleBytes + from, tail);
     PutClipFrames(at, 0, ed.clipFrames);
     ed.dataBytes += uint32_t(room);
     ed.frameCount = ed.dataBytes / ed.frameBytes;
