@@ -5,21 +5,19 @@
 #include <cstring>
 
 #include "audio/playback.h"
+#include "core/busy_cursor.h"
 #include "core/editor_state.h"
 #include "core/message_boxes.h"
 #include "core/messages.h"
-#include "edit/edit_cursor.h"
+#include "edit/edit_frames.h"
 #include "edit/edits.h"
+#include "edit/finish_edit.h"
 #include "edit/sample_loops.h"
 #include "memory/in_pieces.h"
 #include "memory/sample_memory.h"
 #include "view/view.h"
 
 namespace {
-
-uint32_t OldFrameCount() {
-    return ed.dataBytes / ed.frameBytes;
-}
 
 uint8_t* SampleFrame(uint32_t frame) {
     return sampleBytes + size_t(frame) * ed.frameBytes;
@@ -57,13 +55,6 @@ bool GrowSample(uint64_t frames) {
         return false;
     }
     return AllocSample(uint32_t(size)) != 0;
-}
-
-// Bytes past the last whole frame (a file may end inside a frame) that a
-// growth has just uncovered are set to silence.
-void SilencePartialFrame() {
-    size_t whole = size_t(ed.frameCount) * ed.frameBytes;
-    SilenceBytes(sampleBytes + whole, ed.dataBytes - whole, ed.bitsPerSample);
 }
 
 // The marker may lie past the end after an edit that shortened the sample;
@@ -145,10 +136,7 @@ void CutBlock() {
     AllocSample(ed.dataBytes);
     LowerViewAfterCut(removed);
     ResetSelection();
-    ShowArrow();
-    ed.isModified = 1;
-    RefreshView();
-    UpdateStatus();
+    FinishEdit();
 }
 
 void PasteClipboard() {
@@ -182,10 +170,7 @@ void PasteInsert() {
     UnlockClipboard();
     ed.viewEnd += ed.clipFrames;
     ResetSelection();
-    ShowArrow();
-    ed.isModified = 1;
-    RefreshView();
-    UpdateStatus();
+    FinishEdit();
 }
 
 namespace {
@@ -219,10 +204,7 @@ void PasteOver(bool mix) {
     }
     UnlockSample();
     UnlockClipboard();
-    ShowArrow();
-    ed.isModified = 1;
-    RefreshView();
-    UpdateStatus();
+    FinishEdit();
 }
 
 }  // namespace
@@ -248,8 +230,5 @@ void TrimToBlock() {
     AllocSample(ed.dataBytes);
     ViewWhole();
     ResetSelection();
-    ShowArrow();
-    ed.isModified = 1;
-    RefreshView();
-    UpdateStatus();
+    FinishEdit();
 }

@@ -144,7 +144,7 @@ void InitWindowing(int* argc, char** argv) {
             argc = &fallbackArgc;
             argv = fallbackArgv;
         }
-        new QApplication(*argc, argv);
+        StartQtApplication(argc, argv);
         QApplication::setStyle(new PlatformStyle);
         const MODULE& module = RegisteredModule();
         if (!module.applicationName.empty())
@@ -154,6 +154,7 @@ void InitWindowing(int* argc, char** argv) {
             QGuiApplication::setDesktopFileName(QString::fromStdString(module.desktopFileName));
         QApplication::setFont(DialogFont());
         WaitForFontWarmup();
+        InstallAccessibleRoles();
     }
     if (!pump) pump = new Pump;
 }
@@ -231,12 +232,14 @@ void EnterModal() {
     // A drag cannot go on under a modal box: its window loses the capture.
     ReleaseCapture();
     ++modalDepth;
+    ModalCursorChanged();
     // Whatever was queued before the box opened is handled inside it.
     Wake();
 }
 
 void LeaveModal() {
     --modalDepth;
+    ModalCursorChanged();
 }
 
 void DispatchQueued() {

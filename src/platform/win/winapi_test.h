@@ -40,6 +40,10 @@ void QueueFileCancel();
 // types `path` into its name field and presses Enter. It is cancelled when
 // the desktop does not show it within about ten seconds.
 void QueueFileTyping(const std::string& path);
+// The next file dialog is Qt's real one: once the desktop shows it, a person
+// presses Enter in its name field as it stands (taking the name it offers)
+// or Escape (cancelling it). Enter that leaves the dialog open cancels it.
+void QueueFileKey(bool enter);
 // The extended error the next cancelled file dialog reports.
 void SetNextCommDlgError(DWORD code);
 // A modal dialog answer: called with the dialog once its WM_INITDIALOG has
@@ -67,6 +71,14 @@ void SetGlobalMemoryLimit(uint64_t bytes);
 void SetFreeSpaceForTest(DWORD bytes);
 // Address of a block's first byte, for tests of addresses that must not move.
 const void* GlobalAddressForTest(HGLOBAL block);
+// Bytes of address space a block holds for its growth.
+uint64_t GlobalReservedForTest(HGLOBAL block);
+// The memory limits read from a folder that stands for the root of the file
+// system (its proc/meminfo, proc/self/cgroup, proc/self/mountinfo,
+// proc/self/statm and cgroup files; "" = the real ones), and an
+// address-space limit in place of getrlimit(RLIMIT_AS)'s (0 = that one).
+void SetMemoryFilesRootForTest(const std::string& root);
+void SetAddressSpaceLimitForTest(uint64_t bytes);
 
 // What a person sees of a window: a control clicked as by the mouse (the
 // check box toggles first), a scroll bar moved, the current cursor shape.
