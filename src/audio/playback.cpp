@@ -173,10 +173,11 @@ void OnPositionTimer(uint16_t timerId) {
     ShowPosition();
 }
 
-void OnPlaybackDone() {
-    // One completion per buffer; a notice that arrives after the output was
-    // already let go (see ShutdownAudio) finds nothing to do.
-    if (!ed.isPlaying) return;
+void OnPlaybackDone(HWAVEOUT device) {
+    // One completion per buffer; a notice that arrives after its output was
+    // let go of (see ShutdownAudio), or that an earlier output posted, finds
+    // nothing to do and never ends a later playback.
+    if (!ed.isPlaying || device != ed.hWaveOut) return;
     StopPositionTimer();
     HDC dc = GetDC(ed.hSampleWnd);
     SetROP2(dc, R2_NOT);
@@ -199,13 +200,17 @@ void OnPlaybackDone() {
     }
 }
 
-void ShutdownAudio() {
+void EndPlayback() {
     ed.replayAllPending = 0;
     ed.replayBlockPending = 0;
     if (ed.isPlaying) {
         waveOutReset(ed.hWaveOut);
-        OnPlaybackDone();
+        OnPlaybackDone(ed.hWaveOut);
     }
+}
+
+void ShutdownAudio() {
+    EndPlayback();
     if (ed.isRecording) {
         waveInStop(ed.hWaveIn);
         ReleaseInput();

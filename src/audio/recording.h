@@ -2,6 +2,7 @@
 // Recording a new sample from the sound input, and the Record dialog.
 #pragma once
 
+#include "platform/wave/mmsystem.h"
 #include "platform/win/winapi.h"
 
 void StartRecording();
@@ -9,8 +10,13 @@ int RecordDialog(HWND parent);
 BOOL InitRecordDialog(HWND dialog);
 void OnRecordCommand(HWND dialog, int id);
 bool CheckRecordSettings(HWND dialog);
-void OnRecordDone();
+// The completion notice of input `device`: only that of the input open now
+// completes the recording.
+void OnRecordDone(HWAVEIN device);
 BOOL RECORD_OLDDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// Ends a running recording and completes it at once, as Stop followed by its
+// completion would; nothing without one.
+void FinishRecording();
 // Closes the input and lets go of its header and of the sample lock without
 // taking the recording; for the editor's close (ShutdownAudio).
 void ReleaseInput();

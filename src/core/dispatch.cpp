@@ -5,6 +5,7 @@
 #include "audio/device_caps.h"
 #include "audio/playback.h"
 #include "audio/recording.h"
+#include "core/before_command.h"
 #include "edit/edits.h"
 #include "files/file_commands.h"
 #include "resources/resource.h"
@@ -81,6 +82,7 @@ void ToggleLoop() {
 }
 
 void ResetRate() {
+    FinishDragsAndRecording();
     ed.sampleRate = ed.fileRate;
     RecheckCanPlay();
     ShowRate();

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "audio/playback.h"
+#include "core/before_command.h"
 #include "core/editor_state.h"
 #include "core/message_boxes.h"
 #include "core/messages.h"
@@ -76,6 +77,7 @@ uint32_t PasteFrame() {
 }
 
 bool PasteGuard() {
+    FinishDragsAndRecording();
     if (!ed.haveSample || !ed.haveClipboard) return false;
     if (!ed.haveMarker) {
         ShowError(msg::kSetMarker);
@@ -126,12 +128,14 @@ bool CopyToClipboard() {
 }
 
 void CopyBlock() {
+    FinishDragsAndRecording();
     if (!ed.haveSample || !ed.haveSelection || !SelectionInSample()) return;
     StopAudio();
     CopyToClipboard();
 }
 
 void CutBlock() {
+    FinishDragsAndRecording();
     if (!ed.haveSample || !ed.haveSelection || !SelectionInSample()) return;
     if (!CopyToClipboard()) return;
     StopAudio();
@@ -233,6 +237,7 @@ void PasteMix() {
 }
 
 void TrimToBlock() {
+    FinishDragsAndRecording();
     if (!ed.haveSample || !ed.haveSelection || !SelectionInSample()) return;
     StopAudio();
     ShowHourglass();

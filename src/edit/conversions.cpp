@@ -7,6 +7,7 @@
 
 #include "audio/device_caps.h"
 #include "audio/playback.h"
+#include "core/before_command.h"
 #include "core/editor_state.h"
 #include "core/message_boxes.h"
 #include "core/messages.h"
@@ -50,6 +51,7 @@ void FinishConversion() {
 }  // namespace
 
 void SwapChannels() {
+    FinishDragsAndRecording();
     if (!ed.haveSample || ed.channels != 2) return;
     StopAudio();
     ShowHourglass();
@@ -60,6 +62,7 @@ void SwapChannels() {
 }
 
 void ConvertChannels() {
+    FinishDragsAndRecording();
     if (!ed.haveSample) return;
     StopAudio();
     ShowHourglass();
@@ -95,6 +98,7 @@ void ConvertChannels() {
 }
 
 void ConvertBits() {
+    FinishDragsAndRecording();
     if (!ed.haveSample) return;
     StopAudio();
     ShowHourglass();
@@ -132,6 +136,7 @@ void ConvertBits() {
 // Keeps frames 0, 2, 4, ... and plays them at half the file's rate. The test
 // reads the playback rate, the new rate comes from the file's rate.
 void HalveSampleRate() {
+    FinishDragsAndRecording();
     if (!ed.haveSample || ed.sampleRate / 2 < kMinPlayRate) return;
     StopAudio();
     ShowHourglass();

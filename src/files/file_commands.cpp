@@ -12,6 +12,7 @@
 
 #include "audio/device_caps.h"
 #include "audio/playback.h"
+#include "core/before_command.h"
 #include "core/editor_state.h"
 #include "core/message_boxes.h"
 #include "core/messages.h"
@@ -185,6 +186,7 @@ static void OpenChosenFile(const std::string& path, const std::string& title) {
 }
 
 void OpenSample() {
+    FinishDragsAndRecording();
     OPENFILENAME ofn;
     ofn.hwndOwner = ed.hPanel;
     ofn.filters = {
@@ -203,12 +205,14 @@ void OpenSample() {
 }
 
 void OpenDroppedFile(const std::string& path) {
+    FinishDragsAndRecording();
     if (!ConfirmDiscard()) return;
     size_t slash = path.find_last_of('/');
     OpenChosenFile(path, slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
 void ReopenSample() {
+    FinishDragsAndRecording();
     if (!ed.haveSample) return;
     std::string path = ed.filePath;
     std::string title = ed.fileTitle;
@@ -222,6 +226,7 @@ void ReopenSample() {
 }
 
 void SaveSample() {
+    FinishDragsAndRecording();
     if (!ed.haveSample) return;
     if (ed.isUntitled) {
         SaveSampleAs();
@@ -235,6 +240,7 @@ void SaveSample() {
 }
 
 void SaveSampleAs() {
+    FinishDragsAndRecording();
     if (!ed.haveSample) return;
     StopAudio();
     OPENFILENAME ofn;

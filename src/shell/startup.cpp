@@ -3,6 +3,7 @@
 #include "audio/device_caps.h"
 #include "audio/playback.h"
 #include "audio/recording.h"
+#include "core/before_command.h"
 #include "core/dispatch.h"
 #include "core/editor_state.h"
 #include "files/file_commands.h"
@@ -29,8 +30,12 @@ LRESULT PanelHandler(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_HSCROLL:
             OnPanelScroll(HWND(HIWORD(DWORD(lParam))), wParam, int16_t(LOWORD(DWORD(lParam))));
             return 0;
-        case MM_WOM_DONE: OnPlaybackDone(); return DialogDefault(dialog, message, wParam, lParam);
-        case MM_WIM_DATA: OnRecordDone(); return DialogDefault(dialog, message, wParam, lParam);
+        case MM_WOM_DONE:
+            OnPlaybackDone(HWAVEOUT(wParam));
+            return DialogDefault(dialog, message, wParam, lParam);
+        case MM_WIM_DATA:
+            OnRecordDone(HWAVEIN(wParam));
+            return DialogDefault(dialog, message, wParam, lParam);
         default: return DialogDefault(dialog, message, wParam, lParam);
     }
 }
@@ -124,6 +129,7 @@ void OnDropFiles(HDROP drop) {
 }
 
 void OnMainClose(HWND hwnd) {
+    FinishDragsAndRecording();
     if (!ConfirmDiscard()) return;
     DefWindowProc(hwnd, WM_CLOSE, 0, 0);
 }

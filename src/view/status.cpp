@@ -8,6 +8,7 @@
 
 #include "audio/device_caps.h"
 #include "audio/playback.h"
+#include "core/before_command.h"
 #include "core/editor_state.h"
 #include "resources/resource.h"
 #include "view/view.h"
@@ -119,7 +120,9 @@ uint32_t StepUp(uint32_t rate, uint32_t step) {
     return rate > kMaxPlayRate - step ? kMaxPlayRate : rate + step;
 }
 
+// The rate is the sample's: a recording under way is taken first.
 void ScrollRate(WPARAM code, int16_t position) {
+    FinishDragsAndRecording();
     uint32_t& rate = ed.sampleRate;
     switch (code) {
         case SB_LINEUP: rate = StepDown(rate, kRateLineStep); break;

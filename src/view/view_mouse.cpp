@@ -175,3 +175,7 @@ void OnViewCaptureLost(HWND hwnd) {
     if (ed.isPlacingMarker) FinishMarker(hwnd, lastPointerX);
     if (ed.isSelecting) FinishSelection(hwnd, lastPointerX);
 }
+
+void EndDrags() {
+    OnViewCaptureLost(ed.hSampleWnd);
+}
