@@ -58,7 +58,11 @@ void ReleaseCaptureWhenIdle(HWND hwnd) {
 void FinishSelection(HWND hwnd, int16_t x) {
     ed.isSelecting = 0;
     UpdateBlockFrom(Clamp(x, 0, int16_t(ed.viewWidth - 1)));
-    if (ed.selStart == ed.selEnd) {
+    // A block lies in the frames shown. One outside them comes from columns
+    // of a paint that no longer fits the view (the sample changed while the
+    // button was down): no block then.
+    const bool inView = ed.viewStart <= ed.selStart && ed.selEnd <= ed.viewEnd && ed.selEnd < ed.frameCount;
+    if (ed.selStart >= ed.selEnd || !inView) {
         ed.haveSelection = 0;
         ed.selStart = ed.viewStart;
         ed.selEnd = ed.viewEnd;
