@@ -15,6 +15,7 @@
 #include "memory/sample_memory.h"
 #include "platform/wave/wave_test.h"
 #include "platform/win/winapi_test.h"
+#include "platform/win/windowing.h"
 #include "shell/program.h"
 
 namespace {

@@ -17,6 +17,7 @@
 #include "platform/wave/wave_test.h"
 #include "platform/win/winapi.h"
 #include "platform/win/winapi_test.h"
+#include "platform/win/windowing.h"
 #include "shell/program.h"
 
 namespace audio_test {

@@ -8,6 +8,7 @@
 #include "core/message_boxes.h"
 #include "editor_fixture.h"
 #include "platform/win/test_hands.h"
+#include "platform/win/windowing.h"
 
 namespace {
 

@@ -9,13 +9,12 @@
 #include "audio/audio_session.h"
 #include "audio/device_caps.h"
 #include "audio/playback.h"
-#include "core/before_command.h"
+#include "core/dialog_proc.h"
 #include "core/editor_state.h"
 #include "files/file_commands.h"
 #include "memory/sample_memory.h"
 #include "platform/wave/mmsystem.h"
 #include "resources/resource.h"
-#include "shell/shell.h"
 #include "view/view.h"
 
 namespace {
@@ -198,6 +197,11 @@ void FinishRecording() {
     if (!ed.isRecording) return;
     waveInStop(ed.hWaveIn);  // gives the buffer back with what was recorded
     OnRecordDone(ed.hWaveIn);
+}
+
+void FinishDragsAndRecording() {
+    EndDrags();
+    FinishRecording();
 }
 
 void OnRecordDone(HWAVEIN device) {

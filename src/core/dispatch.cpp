@@ -5,7 +5,6 @@
 #include "audio/device_caps.h"
 #include "audio/playback.h"
 #include "audio/recording.h"
-#include "core/before_command.h"
 #include "edit/edits.h"
 #include "files/file_commands.h"
 #include "resources/resource.h"

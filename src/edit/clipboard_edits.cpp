@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "audio/playback.h"
-#include "core/before_command.h"
+#include "audio/recording.h"
 #include "core/editor_state.h"
 #include "core/message_boxes.h"
 #include "core/messages.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Reverse, Mute, Fade In and Fade Out of the selected block, in place.
 #include "audio/playback.h"
-#include "core/before_command.h"
+#include "audio/recording.h"
 #include "core/editor_state.h"
 #include "edit/edit_cursor.h"
 #include "edit/edits.h"

@@ -12,7 +12,7 @@
 
 #include "audio/device_caps.h"
 #include "audio/playback.h"
-#include "core/before_command.h"
+#include "audio/recording.h"
 #include "core/editor_state.h"
 #include "core/message_boxes.h"
 #include "core/messages.h"

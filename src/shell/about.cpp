@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The About box: closes only through OK or Enter.
+#include "core/dialog_proc.h"
 #include "resources/resource.h"
 #include "shell/shell.h"
 

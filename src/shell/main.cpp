@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/win/winapi_test.h"
 #include "shell/program.h"
 #include "shell/shell.h"
 

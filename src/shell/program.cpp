@@ -5,7 +5,7 @@
 
 #include "platform/wave/mmsystem.h"
 #include "platform/win/winapi.h"
-#include "platform/win/winapi_test.h"
+#include "platform/win/windowing.h"
 #include "resources/templates.h"
 
 void StartPlatform(int* argc, char** argv) {

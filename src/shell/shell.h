@@ -18,11 +18,6 @@ void CreateDrawingObjects();
 BOOL KELVARI_OLDDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL ABOUT_OLDDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 void ShowAboutBox(HWND owner);
-// The dialog-procedure pattern shared by the three dialogs: `handler` is the
-// dialog's own handler, whose default is DefDlgProc (see DialogDefault).
-using DialogHandler = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
-BOOL RunDialogProc(DialogHandler handler, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT DialogDefault(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Starts the editor as the entry point does (classes, main window, panel,
 // centred and shown) without running the message loop; returns false when

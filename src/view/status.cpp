@@ -8,7 +8,7 @@
 
 #include "audio/device_caps.h"
 #include "audio/playback.h"
-#include "core/before_command.h"
+#include "audio/recording.h"
 #include "core/editor_state.h"
 #include "resources/resource.h"
 #include "view/view.h"

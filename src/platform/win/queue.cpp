@@ -17,6 +17,7 @@
 #include <mutex>
 
 #include "platform/win/win_core.h"
+#include "platform/win/windowing.h"
 
 namespace {
 

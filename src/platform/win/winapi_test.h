@@ -10,10 +10,6 @@
 
 #include "platform/win/winapi.h"
 
-// Starts Qt (QApplication) when it is not running yet; the entry point, the
-// driver and the test fixture call it once.
-void InitWindowing(int* argc, char** argv);
-
 // True while the responders are on: boxes and file dialogs take scripted
 // answers instead of waiting for a person, and timers tick only when told.
 void SetTestMode(bool on);
@@ -87,8 +83,6 @@ bool SaveWindowScreenshot(HWND hwnd, const std::string& pngPath);
 // pixels, not the program's own drawing). False where the platform gives no
 // such picture, as under Wayland.
 bool SaveScreenPicture(const std::string& pngPath);
-// Lets Qt deliver what it has pending (input, paints, posted wake-ups).
-void ProcessPlatformEvents();
 // Destroys every window and forgets classes, so that a test can start the
 // editor again from scratch.
 void ResetWindowing();

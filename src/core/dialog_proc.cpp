@@ -2,8 +2,9 @@
 // The dialog-procedure pattern shared by the panel, the About box and the
 // Record dialog: each procedure hands the message to its own handler, whose
 // default is the standard dialog processing, run exactly once.
+#include "core/dialog_proc.h"
+
 #include "core/editor_state.h"
-#include "shell/shell.h"
 
 namespace {
 bool IsDirectResult(UINT message) {
