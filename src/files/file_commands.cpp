@@ -153,7 +153,12 @@ bool ConfirmDiscard() {
     question.replace(question.find("%s"), 2, ed.fileTitle);
     int answer = AskYesNoCancel(question);
     if (answer == IDCANCEL) return false;
-    if (answer == IDYES) SaveSampleAs();
+    // Yes goes on only once the sample is saved: a Save As that was
+    // cancelled or failed stops the command, and the sample stays, modified.
+    if (answer == IDYES) {
+        SaveSampleAs();
+        return !ed.isModified;
+    }
     return true;
 }
 
