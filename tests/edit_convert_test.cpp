@@ -245,6 +245,31 @@ TEST_F(EditConvert, ABlockThatCannotDoubleLeavesTheSampleAsItWas) {
     ed.dataBytes = ed.frameCount = 65536;
 }
 
+// 8 to 16 bits of more than 32767 channels would need frames of more than
+// 65535 bytes: refused with that reason, the sample as it was.
+TEST_F(EditConvert, AFrameThatWouldOutgrowItsSizeIsRefusedWithItsReason) {
+    for (uint16_t channels : {32767, 32768, 65535}) {
+        SCOPED_TRACE(channels);
+        Bytes frame(channels);
+        for (size_t i = 0; i < frame.size(); ++i) frame[i] = uint8_t(i);
+        Load(frame, channels, 8);
+        ConvertBits();
+        if (channels == 32767) {
+            // Converted (the output, having no device here, cannot play it).
+            EXPECT_EQ(Boxes(), std::vector<std::string>{msg::kDeviceFormat});
+            EXPECT_EQ(ed.bitsPerSample, 16);
+            EXPECT_EQ(ed.frameBytes, 65534);
+            continue;
+        }
+        EXPECT_EQ(Boxes(), std::vector<std::string>{msg::kFrameTooLarge});
+        EXPECT_EQ(ed.bitsPerSample, 8);
+        EXPECT_EQ(ed.frameBytes, channels);
+        EXPECT_EQ(Data(), frame);
+        EXPECT_FALSE(ed.isModified);
+        EXPECT_FALSE(IsWaitCursorShown());
+    }
+}
+
 TEST_F(EditConvert, APartialLastFrameIsNeverLeftUndefined) {
     // A 16-bit mono file of odd length: two frames and one stray byte.
     Load({1, 0, 2, 0, 0x55}, 1, 16);

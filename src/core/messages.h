@@ -34,4 +34,6 @@ constexpr const char* kFolderRefused =
     "This folder does not allow saving: no new file can be made in it ! Nothing was saved";
 constexpr const char* kVocEightBit = "VOC files hold 8-bit samples only ! Convert the sample to 8 bits first";
 constexpr const char* kVocChannels = "VOC files hold at most 256 channels ! Save the sample as WAV";
+constexpr const char* kFrameTooLarge =
+    "A frame of the converted sample would hold more than 65535 bytes ! Nothing was converted";
 }  // namespace msg

@@ -24,10 +24,14 @@ uint32_t OldFrameCount() {
 }
 
 // Doubles the block for a conversion; a doubled length that the 32-bit
-// length cannot hold, or a new frame larger than a frame size can hold, fails
-// like an allocation.
+// length cannot hold fails like an allocation, and a new frame larger than a
+// frame size can hold is refused with its own reason.
 bool DoubleSample() {
-    if (ed.dataBytes > UINT32_MAX / 2 || ed.frameBytes > UINT16_MAX / 2) {
+    if (ed.frameBytes > UINT16_MAX / 2) {
+        ShowError(msg::kFrameTooLarge);
+        return false;
+    }
+    if (ed.dataBytes > UINT32_MAX / 2) {
         ShowError(msg::kSampleMemory);
         return false;
     }
