@@ -15,8 +15,8 @@
 
 namespace {
 
-// Formats one status text; positions and rates are printed as 32-bit signed
-// values, the byte count as unsigned.
+// Formats one status text; rates and the zoom ratio are printed as 32-bit
+// signed values, frames and the byte count as unsigned.
 template <class... Args>
 std::string Format(const char* format, Args... args) {
     char text[128];
@@ -26,6 +26,12 @@ std::string Format(const char* format, Args... args) {
 
 long Signed32(uint32_t value) {
     return long(int32_t(value));
+}
+
+// A frame number, 0 to 4294967295: frames at 2^31 and above are shown as
+// they are, not as negative numbers.
+unsigned long Frame(uint32_t value) {
+    return (unsigned long)value;
 }
 
 void SetField(int id, const std::string& text) {
@@ -177,8 +183,8 @@ void UpdateStatus() {
 
 void ShowBeginEnd() {
     if (ed.haveSample) {
-        SetField(ID_BEGIN, Format(" Begin : %ld", Signed32(ed.selStart)));
-        SetField(ID_END, Format(" End : %ld", Signed32(ed.selEnd)));
+        SetField(ID_BEGIN, Format(" Begin : %lu", Frame(ed.selStart)));
+        SetField(ID_END, Format(" End : %lu", Frame(ed.selEnd)));
     } else {
         SetField(ID_BEGIN, " Begin :");
         SetField(ID_END, " End :");
@@ -189,7 +195,7 @@ void ShowBeginEnd() {
 void ShowPosition() {
     if (ed.haveSample || ed.isRecording)
         SetField(ID_POSITION,
-                 Format(" Position : %ld", Signed32(ed.isPlacingMarker ? ed.markerFrame : ed.playFrame)));
+                 Format(" Position : %lu", Frame(ed.isPlacingMarker ? ed.markerFrame : ed.playFrame)));
     else
         SetField(ID_POSITION, " Position :");
     DescribeView();
