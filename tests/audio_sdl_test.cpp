@@ -301,6 +301,8 @@ TEST_F(AudioSdl, EveryRateAndLayoutOpensPlaysAndRecords) {
     for (DWORD rate : {5000u, 7349u, 11025u, 44100u, 96000u, 192000u}) {
         for (WORD channels : {WORD(1), WORD(2)}) {
             for (WORD bits : {WORD(8), WORD(16)}) {
+                SCOPED_TRACE(testing::Message()
+                             << rate << " Hz, " << channels << " channels, " << bits << " bits");
                 PCMWAVEFORMAT f = Pcm(rate, channels, bits);
                 std::vector<uint8_t> data(f.wf.nAvgBytesPerSec / 50, 0x10);  // 20 ms
                 WAVEHDR h = {};

@@ -77,6 +77,7 @@ TEST_F(AudioService, OpenRefusesFormatsAndDevicesItCannotServe) {
         {"192000 Hz stereo 16", Pcm(192000, 2, 16), 0, MMSYSERR_NOERROR},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         HWAVEOUT out = 0;
         MMRESULT r = waveOutOpen(&out, c.device, &c.format, hwnd, 0, CALLBACK_WINDOW);
         EXPECT_EQ(r, c.expected) << c.what;
@@ -193,6 +194,7 @@ TEST_F(AudioService, PositionPast32BitsKeepsItsPlaceInTheBuffer) {
     const uint64_t steps[] = {4294967295ull, 1, 500000000ull};
     uint64_t played = 0;
     for (uint64_t s : steps) {
+        SCOPED_TRACE(testing::Message() << "a step of " << s << " bytes");
         ScriptedAdvance(s);
         played += s;
         EXPECT_EQ(PositionOf(out) % len, played % len) << played;
@@ -257,12 +259,17 @@ TEST_F(AudioService, AnInjectedFailureHitsTheNextCallOfItsKindOnce) {
     std::vector<uint8_t> data(64);
     PCMWAVEFORMAT f = Pcm(11025, 1, 8);
     struct Case {
+        const char* what;
         WaveCall call;
         MMRESULT code;
     };
-    for (Case c : {Case{WaveCall::Open, MMSYSERR_ALLOCATED}, Case{WaveCall::Prepare, MMSYSERR_NOMEM},
-                   Case{WaveCall::Write, MMSYSERR_ERROR}, Case{WaveCall::Start, MMSYSERR_NODRIVER}}) {
+    for (Case c : {Case{"open, allocated", WaveCall::Open, MMSYSERR_ALLOCATED},
+                   Case{"prepare, no memory", WaveCall::Prepare, MMSYSERR_NOMEM},
+                   Case{"add buffer, error", WaveCall::Write, MMSYSERR_ERROR},
+                   Case{"start, no driver", WaveCall::Start, MMSYSERR_NODRIVER}}) {
         for (int attempt = 0; attempt < 2; attempt++) {
+            SCOPED_TRACE(testing::Message()
+                         << c.what << (attempt == 0 ? ": the failing call" : ": the call after"));
             MMRESULT want = attempt == 0 ? c.code : MMSYSERR_NOERROR;
             if (attempt == 0) FailNextWaveCall(c.call, c.code);
             WAVEHDR h = Header(data);
@@ -294,14 +301,22 @@ TEST_F(AudioService, AnInjectedFailureHitsTheNextCallOfItsKindOnce) {
 }
 
 TEST_F(AudioService, EveryErrorHasItsOwnTextCutToTheBuffer) {
-    const MMRESULT codes[] = {
-        MMSYSERR_ERROR, MMSYSERR_BADDEVICEID, MMSYSERR_ALLOCATED, MMSYSERR_INVALHANDLE, MMSYSERR_NODRIVER,
-        MMSYSERR_NOMEM, MMSYSERR_INVALPARAM,  WAVERR_BADFORMAT,   WAVERR_STILLPLAYING,  WAVERR_UNPREPARED};
+    const struct {
+        const char* name;
+        MMRESULT code;
+    } codes[] = {
+        {"MMSYSERR_ERROR", MMSYSERR_ERROR},           {"MMSYSERR_BADDEVICEID", MMSYSERR_BADDEVICEID},
+        {"MMSYSERR_ALLOCATED", MMSYSERR_ALLOCATED},   {"MMSYSERR_INVALHANDLE", MMSYSERR_INVALHANDLE},
+        {"MMSYSERR_NODRIVER", MMSYSERR_NODRIVER},     {"MMSYSERR_NOMEM", MMSYSERR_NOMEM},
+        {"MMSYSERR_INVALPARAM", MMSYSERR_INVALPARAM}, {"WAVERR_BADFORMAT", WAVERR_BADFORMAT},
+        {"WAVERR_STILLPLAYING", WAVERR_STILLPLAYING}, {"WAVERR_UNPREPARED", WAVERR_UNPREPARED},
+    };
     std::set<std::string> texts;
-    for (MMRESULT c : codes) {
+    for (const auto& c : codes) {
+        SCOPED_TRACE(c.name);
         char out[200], in[200];
-        EXPECT_EQ(waveOutGetErrorText(c, out, sizeof out), MMSYSERR_NOERROR);
-        EXPECT_EQ(waveInGetErrorText(c, in, sizeof in), MMSYSERR_NOERROR);
+        EXPECT_EQ(waveOutGetErrorText(c.code, out, sizeof out), MMSYSERR_NOERROR);
+        EXPECT_EQ(waveInGetErrorText(c.code, in, sizeof in), MMSYSERR_NOERROR);
         EXPECT_STREQ(out, in);
         EXPECT_GT(std::strlen(out), 10u);
         texts.insert(out);

@@ -13,6 +13,14 @@ class EditClipboard : public EditFixture {};
 
 const Bytes kEight = {0, 1, 2, 3, 4, 5, 6, 7};
 
+// A paste mode as a table row names it.
+std::string ModeName(int mode) {
+    return mode == Insert      ? "insert"
+           : mode == Overwrite ? "overwrite"
+           : mode == Mix       ? "mix"
+                               : "mode " + std::to_string(mode);
+}
+
 TEST_F(EditClipboard, CopyTakesTheBlockAndLeavesTheSample) {
     Load({10, 11, 12, 13, 14, 15}, 1, 8);
     Mark(3);
@@ -62,6 +70,7 @@ TEST_F(EditClipboard, CutRemovesTheBlockAndLowersTheView) {
         {0, 1, {2, 3, 4, 5, 6, 7}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "cut " << c.first << ".." << c.last);
         Load(kEight, 1, 8);
         Mark(6);
         Select(c.first, c.last);
@@ -163,6 +172,7 @@ TEST_F(EditClipboard, InsertAtTheStartInsideAtTheEndAndPastIt) {
         {9, {1, 2, 3, 4, 2, 3}},  // past the end: appended, marker kept
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "marker " << c.marker);
         Load({1, 2, 3, 4}, 1, 8);
         Select(1, 2);
         CopyBlock();
@@ -210,6 +220,7 @@ TEST_F(EditClipboard, OverwriteAndMixPastTheEndAppendWithoutAGap) {
         {Mix, 8, {1, 2, 3, 4, 5, 20, 30}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(ModeName(c.mode) + " at " + std::to_string(c.marker));
         Load({20, 30}, 1, 8);
         Select(0, 1);
         CopyBlock();
@@ -316,6 +327,7 @@ TEST_F(EditClipboard, PasteFollowsThePasteMode) {
         {7, {1, 2, 3}},  // no such mode: nothing happens
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(ModeName(c.mode));
         Load({40, 40}, 1, 8);
         Select(0, 1);
         CopyBlock();
@@ -331,6 +343,7 @@ TEST_F(EditClipboard, PasteFollowsThePasteMode) {
 TEST_F(EditClipboard, PasteNeedsAClipboardAndThenAMarker) {
     Load({1, 2, 3}, 1, 8);
     for (PasteMode mode : {Insert, Overwrite, Mix}) {
+        SCOPED_TRACE(ModeName(mode));
         // Nothing copied yet: nothing happens and nothing is said, marker or
         // not.
         ed.pasteMode = mode;
@@ -345,6 +358,7 @@ TEST_F(EditClipboard, PasteNeedsAClipboardAndThenAMarker) {
     CopyBlock();
     ed.haveMarker = 0;
     for (PasteMode mode : {Insert, Overwrite, Mix}) {
+        SCOPED_TRACE(ModeName(mode));
         ed.pasteMode = mode;
         PasteClipboard();
         EXPECT_EQ(Boxes(), std::vector<std::string>{msg::kSetMarker});
@@ -408,6 +422,8 @@ TEST_F(EditClipboard, PasteConvertsAClipboardOfAnotherLayout) {
         {{2, 16}, WordsToBytes({-1, 256, 0, 0}), {2, 8}, {127, 129, 128, 128}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.from.channels << "x" << c.from.bits << " to " << c.to.channels << "x" << c.to.bits);
         Load(c.clip, c.from.channels, c.from.bits);
         Select(0, 1);
         CopyBlock();
@@ -467,6 +483,7 @@ TEST_F(EditClipboard, AFailedClipboardResizeKeepsThePreviousClipboard) {
 TEST_F(EditClipboard, APasteThatCannotGrowChangesNothing) {
     Bytes big(65536, 99);
     for (PasteMode mode : {Insert, Overwrite, Mix}) {
+        SCOPED_TRACE(ModeName(mode));
         Load({1, 2, 3, 4}, 1, 8);
         Select(0, 3);
         CopyBlock();

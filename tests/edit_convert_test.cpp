@@ -148,6 +148,7 @@ TEST_F(EditConvert, HalveSampleRate) {
         {22050, 9000, false, 9000},                             // rate bar moved down below 10000
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "file at " << c.fileRate << " Hz, played at " << c.sampleRate);
         Load({10, 11, 12, 13, 14}, 1, 8, c.fileRate);
         ed.sampleRate = c.sampleRate;
         Select(1, 3);
@@ -222,6 +223,7 @@ TEST_F(EditConvert, ABlockThatCannotDoubleLeavesTheSampleAsItWas) {
     Bytes big(65536);
     for (size_t i = 0; i < big.size(); ++i) big[i] = uint8_t(i * 3);
     for (int which = 0; which < 2; ++which) {
+        SCOPED_TRACE(which == 0 ? "mono to stereo" : "8 to 16 bits");
         Load(big, 1, 8);
         SetGlobalMemoryLimit(1);
         if (which == 0)
@@ -333,6 +335,7 @@ TEST_F(EditConvert, InPlaceWalksMatchThePlainFormulas) {
 
         // Every second frame, for each frame size; n / 2 frames remain.
         for (unsigned fb : {1u, 2u, 4u}) {
+            SCOPED_TRACE(testing::Message() << "frames of " << fb << " bytes");
             size_t keep = n / 2;
             Bytes kept(keep * fb);
             for (size_t i = 0; i < keep; ++i) memcpy(&kept[i * fb], &src[2 * i * fb], fb);

@@ -23,6 +23,7 @@ TEST_F(EditEffects, ReverseSwapsWholeFramesAroundTheMiddle) {
         {0, 4, {5, 4, 3, 2, 1}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "reverse " << c.first << ".." << c.last);
         Load({1, 2, 3, 4, 5}, 1, 8);
         Select(c.first, c.last);
         ReverseBlock();
@@ -104,6 +105,7 @@ TEST_F(EditEffects, EightBitFadesOverThreeFrames) {
         {255, false, {212, 170, 128}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.value) << (c.fadeIn ? " in" : " out"));
         Load({9, c.value, c.value, c.value, 9}, 1, 8);
         Select(1, 3);
         FadeBlock(c.fadeIn);
@@ -230,6 +232,7 @@ TEST_P(EditEffectsLoops, FadeRoundingIsExactForAnyLength) {
 TEST_P(EditEffectsLoops, ReverseAndMixLoopsMatchThePlainFormulas) {
     std::mt19937 rng(7);
     for (size_t n : {0, 1, 2, 3, 15, 16, 17, 31, 33, 64, 100, 1001, 4099}) {
+        SCOPED_TRACE(testing::Message() << n << " frames");
         for (unsigned fb : {1u, 2u, 4u}) {
             // Starts aligned to the frame but not to the vector width.
             Bytes a(n * fb + fb);

@@ -120,8 +120,10 @@ TEST_F(EditLayouts, EveryCommandMatchesTheModelInEveryLayout) {
                     bool acts = !c.onBlock || r != Range::Shown || c.run == ReverseBlock;
                     c.run();
                     if (acts) c.model(m, a, b);
-                    std::string what =
-                        Name(l, frames) + ", " + c.name + (r == Range::Block ? " of a block" : "");
+                    std::string what = Name(l, frames) + ", " + c.name +
+                                       (r == Range::Block   ? " of a block"
+                                        : r == Range::Whole ? " of the whole sample"
+                                                            : " without a block");
                     ASSERT_NO_FATAL_FAILURE(ExpectSame(m, what));
                     if (m.haveClip) {
                         ASSERT_EQ(ed.clipChannels, m.clipChannels) << what;

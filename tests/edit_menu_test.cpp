@@ -86,6 +86,7 @@ TEST_F(EditMenu, EditsStopTheSoundAtTheirOwnPoint) {
         {"fade in", CM_FADEIN, Insert, 0, false, false},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         LoadSampleBytes(big, 1, 8, 22050);
         ed.haveSelection = 1;
         ed.selStart = 0;

@@ -212,6 +212,7 @@ TEST_F(FilesVoc, RefusedFurtherBlocks) {
 
 TEST_F(FilesVoc, FirstBlockLengthBelowTwoIsRefused) {
     for (uint32_t length : {0u, 1u}) {
+        SCOPED_TRACE(length);
         Bytes file = VocPrefix();
         AddSoundBlock(file, 131, Pattern(10));
         PutLe(file, 27, length, 3);

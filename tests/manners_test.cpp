@@ -33,6 +33,7 @@ TEST_F(Manners, MenuItemsShowAMarkOnlyWhenChecked) {
     EXPECT_EQ(MenuItemMark(ed.hMenu, CM_PASTE_INSERT), MenuMark::Check);
     EXPECT_EQ(MenuItemMark(ed.hMenu, CM_LOOP), MenuMark::None);
     for (int id : {CM_DRAW_DOTS, CM_PASTE_MIX, CM_LOOP}) {
+        SCOPED_TRACE(testing::Message() << "after item " << id);
         TriggerMenuItem(ed.hMenu, UINT(id));
         PumpMessages();
         EXPECT_EQ(MenuItemMark(ed.hMenu, UINT(id)), MenuMark::Check) << id;

@@ -40,6 +40,7 @@ TEST_F(Memory, ValuesReadOnOneUnsignedScale) {
     ASSERT_TRUE(AllocSample(16));
     LockSample();
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bits << " bits, stored " << c.stored);
         Format(1, c.bits);
         if (c.bits == 8)
             sampleBytes[0] = uint8_t(c.stored);

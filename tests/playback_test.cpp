@@ -322,11 +322,15 @@ TEST_F(Playback, APositionOutsideTheViewDrawsNoLineButStillCounts) {
 
 TEST_F(Playback, AStartThatFailsWindsUpAndSaysWhy) {
     struct Case {
+        const char* what;
         WaveCall call;
         MMRESULT code;
     };
-    for (Case c : {Case{WaveCall::Open, MMSYSERR_ALLOCATED}, Case{WaveCall::Open, WAVERR_BADFORMAT},
-                   Case{WaveCall::Prepare, MMSYSERR_NOMEM}, Case{WaveCall::Write, MMSYSERR_ERROR}}) {
+    for (Case c : {Case{"open, allocated", WaveCall::Open, MMSYSERR_ALLOCATED},
+                   Case{"open, bad format", WaveCall::Open, WAVERR_BADFORMAT},
+                   Case{"prepare, no memory", WaveCall::Prepare, MMSYSERR_NOMEM},
+                   Case{"write, error", WaveCall::Write, MMSYSERR_ERROR}}) {
+        SCOPED_TRACE(c.what);
         LoadPattern(2000);
         FailNextWaveCall(c.call, c.code);
         Menu(CM_PLAY);
@@ -429,6 +433,7 @@ TEST_F(Playback, ThePaintAndTheTicksAgreeOnTheOneCursorLine) {
     std::vector<uint32_t> plain = Pixels();
     Menu(CM_PLAY);
     for (uint32_t frames : {1234u, 1000u, 5u}) {
+        SCOPED_TRACE(testing::Message() << "after " << frames << " frames");
         Advance(frames);
         Tick();
         std::vector<uint32_t> ticked = Pixels();

@@ -93,6 +93,7 @@ TEST_F(Recording, TheDialogRefusesLengthsAndFormatsThatCannotBeRecorded) {
         {"no input device", "10", 1000000, 0, false},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         SetFreeSpaceForTest(c.freeBytes);
         ed.recRate = c.rate;
         ed.recChannels = 1;
@@ -256,15 +257,18 @@ TEST_F(Recording, StoppingEarlyKeepsWhatWasRecordedAndShrinksTheBlock) {
 
 TEST_F(Recording, AFailedStartLeavesTheDocumentAsItWas) {
     struct Case {
+        const char* what;
         WaveCall call;
         MMRESULT code;
         const char* length;
     };
     // 1 second (11025 bytes) is less than the document, 10 seconds more.
-    for (Case c :
-         {Case{WaveCall::Open, MMSYSERR_ALLOCATED, "10"}, Case{WaveCall::Prepare, MMSYSERR_NOMEM, "10"},
-          Case{WaveCall::Write, MMSYSERR_ERROR, "1"}, Case{WaveCall::Start, MMSYSERR_NODRIVER, "1"},
-          Case{WaveCall::Start, MMSYSERR_NODRIVER, "10"}}) {
+    for (Case c : {Case{"open, allocated, 10 s", WaveCall::Open, MMSYSERR_ALLOCATED, "10"},
+                   Case{"prepare, no memory, 10 s", WaveCall::Prepare, MMSYSERR_NOMEM, "10"},
+                   Case{"add buffer, error, 1 s", WaveCall::Write, MMSYSERR_ERROR, "1"},
+                   Case{"start, no driver, 1 s", WaveCall::Start, MMSYSERR_NODRIVER, "1"},
+                   Case{"start, no driver, 10 s", WaveCall::Start, MMSYSERR_NODRIVER, "10"}}) {
+        SCOPED_TRACE(c.what);
         LoadPattern(20000);
         ed.isModified = 0;
         ed.fileTitle = "drum.wav";

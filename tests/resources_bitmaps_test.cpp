@@ -81,7 +81,9 @@ TEST(ResourcesBitmaps, EveryFaceExistsAtItsControlsSizeAndTwiceIt) {
         EXPECT_EQ(r.width, f.width);
         EXPECT_EQ(r.height, f.height);
         for (int base : {BMP_FACE_NORMAL, BMP_FACE_PRESSED, BMP_FACE_FOCUSED}) {
+            SCOPED_TRACE(testing::Message() << "bitmap " << base + f.button);
             for (int s : {1, 2}) {
+                SCOPED_TRACE(testing::Message() << "at scale " << s);
                 const BitmapResource* b =
                     FindBitmapResourceOfSize(base + f.button, s * f.width, s * f.height);
                 ASSERT_NE(b, nullptr) << "bitmap " << base + f.button << " at scale " << s;
@@ -103,6 +105,7 @@ TEST(ResourcesBitmaps, EveryFaceExistsAtItsControlsSizeAndTwiceIt) {
 TEST(ResourcesBitmaps, FocusedFaceIsTheNormalFace) {
     for (const FaceSize& f : kFaces)
         for (int s : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << "button " << f.button << " at scale " << s);
             const BitmapResource* normal =
                 FindBitmapResourceOfSize(BMP_FACE_NORMAL + f.button, s * f.width, s * f.height);
             const BitmapResource* focused =
@@ -146,6 +149,7 @@ TEST(ResourcesBitmaps, PressedFaceIsTheNormalPictureMovedInASunkenBorder) {
             // left and shaded at its bottom and right, the pressed face the
             // other way.
             for (const BitmapResource* b : {normal, pressed}) {
+                SCOPED_TRACE(b == normal ? "normal face" : "pressed face");
                 int notBlack = 0;
                 for (int x = 0; x < w; ++x) notBlack += (At(b, x, 0) != 0) + (At(b, x, h - 1) != 0);
                 for (int y = 0; y < h; ++y) notBlack += (At(b, 0, y) != 0) + (At(b, w - 1, y) != 0);

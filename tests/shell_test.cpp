@@ -109,6 +109,7 @@ TEST_F(Shell, LoopMenuItemAndCheckBoxAlwaysAgree) {
 
 TEST_F(Shell, DrawingAndPasteModesMoveTheirCheckMarks) {
     for (int item = CM_DRAW_CONNECTED; item <= CM_DRAW_DOTS; ++item) {
+        SCOPED_TRACE(testing::Message() << "item " << item);
         Menu(item);
         EXPECT_EQ(ed.drawMode, item - CM_DRAW_CONNECTED);
         for (int other = CM_DRAW_CONNECTED; other <= CM_DRAW_DOTS; ++other)

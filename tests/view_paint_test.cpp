@@ -104,6 +104,7 @@ TEST_F(ViewPaint, WideSamplesDrawTheTopSixteenBitsOfTheirOwnChannels) {
     const Case cases[] = {{1, 24}, {2, 24}, {3, 24}, {2, 32}, {4, 32}, {1, 40}, {3, 20}};
     const uint32_t frames = 500;
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.channels << " channels, " << c.bits << " bits");
         const unsigned width = c.bits / 8;
         std::vector<uint8_t> wide, narrow;
         uint32_t noise = 12345;
@@ -256,6 +257,7 @@ TEST_F(ViewPaint, SelectionBandIsClampedToTheShownRange) {
     // Shown: frames 100 .. 299 at one frame per pixel.
     const Case cases[] = {{50, 150, 0, 50}, {250, 400, 150, 199}, {10, 20, 0, 0}, {350, 400, 199, 199}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "selection " << c.selStart << ".." << c.selEnd);
         ed.selStart = c.selStart;
         ed.selEnd = c.selEnd;
         ed.haveSelection = 1;

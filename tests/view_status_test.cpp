@@ -93,6 +93,7 @@ TEST_F(ViewStatus, SizeShowsTheWholeUnsignedCountAndSecondsNeverTruncateTheByteR
                  {0xC0000000u, " Size : 3221225472 bytes, 0.8 seconds"},
                  {0xFFFFFFFFu, " Size : 4294967295 bytes, 1.0 seconds"}};
     for (const auto& c : sizes) {
+        SCOPED_TRACE(testing::Message() << c.bytes << " bytes");
         ed.dataBytes = c.bytes;
         UpdateStatus();
         EXPECT_EQ(Field(ID_SIZE), c.text);
@@ -252,6 +253,8 @@ TEST_F(ViewStatusScroll, RateBarStepsAndClampsTheRate) {
         {22050, SB_ENDSCROLL, 900, 22050},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "from " << c.from << " Hz, code " << c.code << ", position " << c.position);
         ed.sampleRate = c.from;
         ed.isModified = 0;
         Scroll(ed.hRateScroll, c.code, c.position);

@@ -70,6 +70,7 @@ TEST_F(ViewWidget, TheRealScrollBarsMoveTheViewAndStepTheRate) {
     // Dragging the thumb: every movement repaints, the width stays.
     HoldScrollThumb(ed.hViewScroll, true);
     for (int pos : {30, 80, 99, 10}) {
+        SCOPED_TRACE(testing::Message() << "thumb at " << pos);
         MoveScrollThumb(ed.hViewScroll, pos);
         PumpMessages();
         EXPECT_EQ(ed.viewStart, 6301u * uint32_t(pos) / 100) << pos;

@@ -10,7 +10,6 @@
 #include <functional>
 #include <iostream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,13 +19,14 @@
 #include "platform/win/inspect_test.h"
 #include "platform/win/winapi_test.h"
 #include "resources/resource.h"
+#include "script_line.h"
 #include "shell/program.h"
 #include "shell/shell.h"
 
 namespace {
 
-[[noreturn]] void Fail(int lineNo, const std::string& line, const std::string& why) {
-    std::cerr << "kelvari-driver: line " << lineNo << ": " << why << ": " << line << "\n";
+[[noreturn]] void Fail(const Line& line, const std::string& why) {
+    std::cerr << "kelvari-driver: line " << line.number << ": " << why << ": " << line.text << "\n";
     std::exit(2);
 }
 
@@ -190,48 +190,6 @@ void InstallAnswerHooks() {
     });
 }
 
-bool ParseNumber(const std::string& s, uint64_t* v) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    unsigned long long n = std::strtoull(s.c_str(), &end, 0);
-    if (errno || *end || s[0] == '-') return false;
-    *v = n;
-    return true;
-}
-
-bool ParseSigned(const std::string& s, int64_t* v) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    long long n = std::strtoll(s.c_str(), &end, 10);
-    if (errno || *end) return false;
-    *v = n;
-    return true;
-}
-
-std::vector<std::string> Words(const std::string& line) {
-    std::istringstream in(line);
-    std::vector<std::string> w;
-    for (std::string s; in >> s;) w.push_back(s);
-    return w;
-}
-
-// The rest of the line after the first n words, for paths with spaces.
-std::string Rest(const std::string& line, int n) {
-    size_t i = 0;
-    for (int k = 0; k < n; ++k) {
-        i = line.find_first_not_of(" \t", i);
-        i = line.find_first_of(" \t", i);
-        if (i == std::string::npos) return "";
-    }
-    i = line.find_first_not_of(" \t", i);
-    if (i == std::string::npos) return "";
-    std::string r = line.substr(i);
-    while (!r.empty() && (r.back() == ' ' || r.back() == '\t' || r.back() == '\r')) r.pop_back();
-    return r;
-}
-
 // During `wait`, the position timer ticks every 100 ms of real time.
 void TickTimersIfDue() {
     static auto last = std::chrono::steady_clock::now();
@@ -242,19 +200,49 @@ void TickTimersIfDue() {
     }
 }
 
+struct Driver;
+
+// When a command may come, and what comes with running it.
+enum class When {
+    Configure,  // before the first action only
+    Output,     // anywhere: prints, starting the editor only where it must
+    Answer,     // queues the answer to a box or dialog to come; ends the configuration
+    Action,     // starts the editor, then lets it handle every queued message
+    AfterEnd,   // an action that works on once the editor has ended
+};
+
+// A command of the script language: its name, when it may come, the pattern
+// of its arguments, what a line with a wrong argument is told, and its
+// handler.
+//
+// A line's command is the first row whose name and count of arguments fit
+// it. A row with a usage tells a line whose argument is not of its kind that
+// usage; a row without one takes only lines whose arguments are all of their
+// kinds, and leaves the others to the rows after it (in the end to "unknown
+// command"). A row without a handler tells every line it takes its usage: it
+// catches what the rows before it of that name did not take.
+struct Command {
+    const char* name;  // its words, as a script writes them (script_line.h)
+    When when;
+    const char* args;   // the pattern of its arguments (script_line.h)
+    const char* usage;  // what a wrong argument is told; "" for none
+    void (Driver::*run)(const Line&);
+};
+
 struct Driver {
     bool started = false;
     bool ended = false;
+    bool configuring = true;
     WORD buttons = 0;  // mouse buttons held in the view
 
-    void Start(int lineNo, const std::string& line) {
+    void Start(const Line& line) {
         if (started) return;
         started = true;
-        if (!StartEditor(SW_SHOW)) Fail(lineNo, line, "the editor did not start");
+        if (!StartEditor(SW_SHOW)) Fail(line, "the editor did not start");
         PumpMessages();
     }
 
-    void Mouse(UINT message, int64_t x) {
+    void PostMouse(UINT message, int64_t x) {
         if (message == WM_LBUTTONDOWN) buttons |= 0x0001;
         if (message == WM_LBUTTONUP) buttons &= ~0x0001;
         if (message == WM_RBUTTONDOWN) buttons |= 0x0002;
@@ -267,7 +255,20 @@ struct Driver {
         if (!IsWindow(ed.hMainWnd)) ended = true;
     }
 
-    void PrintTexts() {
+    // Configuration.
+    void DeviceCaps(const Line& l) { SetScriptedCaps(DWORD(l.Number(2)), DWORD(l.Number(3))); }
+    // The real sound service (SDL_AUDIODRIVER chooses the driver) in place of
+    // the scripted device.
+    void DeviceSdl(const Line&) { SetScriptedDevice(false); }
+    void FreeMem(const Line& l) {
+        uint64_t n = l.Number(1);
+        SetFreeSpaceForTest(DWORD(n > 0xFFFFFFFFu ? 0xFFFFFFFFu : n));
+    }
+    void MemLimit(const Line& l) { SetGlobalMemoryLimit(l.Number(1)); }
+
+    // Output.
+    void PrintTexts(const Line& l) {
+        Start(l);
         std::cout << "title=" << GetWindowText(ed.hMainWnd) << "\n";
         for (int id = ID_TYPE; id <= ID_ZOOMRATIO; ++id)
             std::cout << id << "=" << GetDlgItemText(ed.hPanel, id) << "\n";
@@ -283,9 +284,9 @@ struct Driver {
         std::cout << "\n";
         std::cout << "loopbox=" << IsDlgButtonChecked(ed.hPanel, CM_LOOP) << "\n";
     }
-
     // The position and range that the editor set on the view and rate bars.
-    void PrintScroll() {
+    void PrintScroll(const Line& l) {
+        Start(l);
         for (int id : {ID_VIEWSCROLL, ID_RATESCROLL}) {
             HWND bar = GetDlgItem(ed.hPanel, id);
             int16_t minPos = 0, maxPos = 0;
@@ -294,212 +295,238 @@ struct Driver {
                       << "\n";
         }
     }
-
-    void Run(std::istream& in) {
-        InstallAnswerHooks();
-        std::string line;
-        int lineNo = 0;
-        bool configuring = true;
-        while (std::getline(in, line)) {
-            ++lineNo;
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            size_t hash = line.find('#');
-            std::string code = hash == std::string::npos ? line : line.substr(0, hash);
-            std::vector<std::string> w = Words(code);
-            if (w.empty()) continue;
-            const std::string& cmd = w[0];
-            uint64_t n = 0;
-            int64_t s = 0;
-
-            // Configuration, before the first action.
-            if ((cmd == "device" && w.size() == 4 && w[1] == "caps") ||
-                (cmd == "device" && w.size() == 2 && w[1] == "sdl") || cmd == "freemem" ||
-                cmd == "memlimit") {
-                if (!configuring) Fail(lineNo, line, "configuration after the first action");
-                if (cmd == "device" && w[1] == "sdl") {
-                    // The real sound service (SDL_AUDIODRIVER chooses the driver)
-                    // in place of the scripted device.
-                    SetScriptedDevice(false);
-                } else if (cmd == "device") {
-                    uint64_t out = 0, inMask = 0;
-                    if (!ParseNumber(w[2], &out) || !ParseNumber(w[3], &inMask))
-                        Fail(lineNo, line, "bad mask");
-                    SetScriptedCaps(DWORD(out), DWORD(inMask));
-                } else {
-                    if (w.size() != 2 || !ParseNumber(w[1], &n)) Fail(lineNo, line, "bad number");
-                    if (cmd == "freemem")
-                        SetFreeSpaceForTest(DWORD(n > 0xFFFFFFFFu ? 0xFFFFFFFFu : n));
-                    else
-                        SetGlobalMemoryLimit(n);
-                }
-                continue;
-            }
-
-            // Output commands: they do not start anything.
-            if (cmd == "print") {
-                if (w.size() < 2) Fail(lineNo, line, "print what");
-                if (w[1] == "texts" && w.size() == 2) {
-                    Start(lineNo, line);
-                    PrintTexts();
-                } else if (w[1] == "scroll" && w.size() == 2) {
-                    Start(lineNo, line);
-                    PrintScroll();
-                } else if (w[1] == "layout" && w.size() == 2) {
-                    Start(lineNo, line);
-                    for (const ControlView& c : DialogControls(ed.hPanel))
-                        std::cout << "control " << c.id << " " << c.rect.x << " " << c.rect.y << " "
-                                  << c.rect.width << " " << c.rect.height << " " << c.textWidth << "\n";
-                } else if (w[1] == "boxes" && w.size() == 2) {
-                    for (const std::string& b : shown) std::cout << b << "\n";
-                    shown.clear();
-                } else if (w[1] == "device" && w.size() == 2) {
-                    std::cout << ScriptedDeviceDescription() << "\n";
-                } else {
-                    for (size_t i = 1; i < w.size(); ++i) {
-                        auto f = kFields.find(w[i]);
-                        if (f == kFields.end()) Fail(lineNo, line, "no such field " + w[i]);
-                        std::cout << w[i] << "=" << f->second() << "\n";
-                    }
-                }
-                std::cout.flush();
-                continue;
-            }
-
-            configuring = false;
-            if (cmd == "answer") {
-                if (w.size() < 3) Fail(lineNo, line, "answer what");
-                Answer a;
-                if (w[1] == "box" && w.size() == 3) {
-                    static const std::map<std::string, int> words = {
-                        {"ok", IDOK}, {"yes", IDYES}, {"no", IDNO}, {"cancel", IDCANCEL}};
-                    auto it = words.find(w[2]);
-                    if (it == words.end()) Fail(lineNo, line, "answer box ok|yes|no|cancel");
-                    a.kind = Answer::Box;
-                    a.button = it->second;
-                    answers.push_back(a);
-                } else if (w[1] == "open" || w[1] == "save") {
-                    if (w[2] == "cancel" && w.size() == 3) {
-                        QueueFileCancel();
-                    } else {
-                        std::string path = Rest(code, 2);
-                        DWORD index = 0;
-                        // A last word that is a number is the filter index.
-                        if (w.size() >= 4 && ParseNumber(w.back(), &n)) {
-                            index = DWORD(n);
-                            path = path.substr(0, path.rfind(w.back()));
-                            while (!path.empty() && (path.back() == ' ' || path.back() == '\t'))
-                                path.pop_back();
-                        }
-                        QueueFileAnswer(path, index);
-                    }
-                } else if (w[1] == "record") {
-                    a.kind = Answer::Record;
-                    if (w[2] == "cancel" && w.size() == 3) {
-                        a.cancel = true;
-                    } else if (w.size() == 6) {
-                        uint64_t rate, ch, bits;
-                        if (!ParseNumber(w[2], &rate) || !ParseNumber(w[3], &ch) || !ParseNumber(w[4], &bits))
-                            Fail(lineNo, line, "answer record RATE CHANNELS BITS SECONDS");
-                        a.rate = uint32_t(rate);
-                        a.channels = int(ch);
-                        a.bits = int(bits);
-                        a.seconds = w[5];
-                    } else {
-                        Fail(lineNo, line, "answer record RATE CHANNELS BITS SECONDS");
-                    }
-                    answers.push_back(a);
-                } else {
-                    Fail(lineNo, line, "answer box|open|save|record");
-                }
-                continue;
-            }
-
-            Start(lineNo, line);
-            if (ended && cmd != "view") Fail(lineNo, line, "the editor has ended");
-            if (cmd == "menu" && w.size() == 2 && ParseNumber(w[1], &n)) {
-                PostMessage(ed.hMainWnd, WM_COMMAND, WPARAM(n), 0);
-            } else if (cmd == "click" && w.size() == 2 && ParseNumber(w[1], &n)) {
-                HWND control = GetDlgItem(ed.hPanel, int(n));
-                if (!control) Fail(lineNo, line, "no such panel control");
-                ClickControl(control);
-            } else if (cmd == "hscroll" && (w.size() == 3 || w.size() == 4) && ParseNumber(w[1], &n)) {
-                uint64_t code = 0;
-                int64_t pos = 0;
-                if (!ParseNumber(w[2], &code) || (w.size() == 4 && !ParseSigned(w[3], &pos)))
-                    Fail(lineNo, line, "hscroll BAR CODE [POS]");
-                HWND bar = GetDlgItem(ed.hPanel, int(n));
-                PostMessage(ed.hPanel, WM_HSCROLL, WPARAM(code), MAKELONG(WORD(int16_t(pos)), bar));
-            } else if ((cmd == "ldown" || cmd == "lup" || cmd == "rdown" || cmd == "rup" || cmd == "move") &&
-                       w.size() == 2 && ParseSigned(w[1], &s)) {
-                UINT m = cmd == "ldown"   ? WM_LBUTTONDOWN
-                         : cmd == "lup"   ? WM_LBUTTONUP
-                         : cmd == "rdown" ? WM_RBUTTONDOWN
-                         : cmd == "rup"   ? WM_RBUTTONUP
-                                          : WM_MOUSEMOVE;
-                Mouse(m, s);
-            } else if (cmd == "drag" && w.size() == 3) {
-                int64_t x0, x1;
-                if (!ParseSigned(w[1], &x0) || !ParseSigned(w[2], &x1)) Fail(lineNo, line, "drag X0 X1");
-                Mouse(WM_LBUTTONDOWN, x0);
-                PumpMessages();
-                Mouse(WM_MOUSEMOVE, x1);
-                PumpMessages();
-                Mouse(WM_LBUTTONUP, x1);
-            } else if (cmd == "marker" && w.size() == 2 && ParseSigned(w[1], &s)) {
-                Mouse(WM_RBUTTONDOWN, s);
-                PumpMessages();
-                Mouse(WM_RBUTTONUP, s);
-            } else if (cmd == "tick" && (w.size() == 1 || (w.size() == 2 && ParseNumber(w[1], &n)))) {
-                uint64_t k = w.size() == 1 ? 1 : n;
-                for (uint64_t i = 0; i < k; ++i) {
-                    TickTimers();
-                    PumpMessages();
-                }
-            } else if (cmd == "device" && w.size() >= 2) {
-                if (w[1] == "advance" && w.size() == 3 && ParseNumber(w[2], &n)) {
-                    ScriptedAdvance(uint32_t(n));
-                } else if (w[1] == "input" && w.size() >= 3) {
-                    std::ifstream f(Rest(code, 2), std::ios::binary);
-                    if (!f) Fail(lineNo, line, "cannot read the input file");
-                    std::string data((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-                    ScriptedInput(data);
-                } else if (w[1] == "done" && w.size() == 2) {
-                    ScriptedDone();
-                } else {
-                    Fail(lineNo, line, "device advance BYTES | input FILE | done");
-                }
-            } else if (cmd == "view" && w.size() >= 2) {
-                if (!SaveWindowImage(ed.hSampleWnd, Rest(code, 1)))
-                    Fail(lineNo, line, "cannot save the view");
-            } else if (cmd == "type" && w.size() >= 3 && (w[1] == "open" || w[1] == "save")) {
-                // The next file dialog is the real one, typed into.
-                QueueFileTyping(Rest(code, 2));
-            } else if (cmd == "screen" && w.size() >= 2) {
-                // The screen as the display server holds it.
-                if (!SaveScreenPicture(Rest(code, 1)))
-                    Fail(lineNo, line, "this desktop gives no picture of its screen");
-            } else if (cmd == "screenshot" && w.size() >= 2) {
-                // A picture of the whole main window: menu bar, panel, view.
-                if (!SaveWindowScreenshot(ed.hMainWnd, Rest(code, 1)))
-                    Fail(lineNo, line, "cannot save the window");
-            } else if (cmd == "wait" && w.size() == 2 && ParseNumber(w[1], &n)) {
-                // Real time passes, with the editor handling what arrives, as
-                // an idle loop would; timers tick on their own meanwhile.
-                auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(n);
-                while (std::chrono::steady_clock::now() < until) {
-                    TickTimersIfDue();
-                    PumpMessages();
-                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-                }
-            } else if (cmd == "close" && w.size() == 1) {
-                PostMessage(ed.hMainWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
-            } else {
-                Fail(lineNo, line, "unknown command");
-            }
-            Settle();
+    void PrintLayout(const Line& l) {
+        Start(l);
+        for (const ControlView& c : DialogControls(ed.hPanel))
+            std::cout << "control " << c.id << " " << c.rect.x << " " << c.rect.y << " " << c.rect.width
+                      << " " << c.rect.height << " " << c.textWidth << "\n";
+    }
+    void PrintBoxes(const Line&) {
+        for (const std::string& b : shown) std::cout << b << "\n";
+        shown.clear();
+    }
+    void PrintDevice(const Line&) { std::cout << ScriptedDeviceDescription() << "\n"; }
+    void PrintFields(const Line& l) {
+        for (size_t i = 1; i < l.words.size(); ++i) {
+            auto f = kFields.find(l.words[i]);
+            if (f == kFields.end()) Fail(l, "no such field " + l.words[i]);
+            std::cout << l.words[i] << "=" << f->second() << "\n";
         }
     }
+
+    // Answers.
+    void AnswerBox(const Line& l) {
+        Answer a;
+        a.kind = Answer::Box;
+        for (int button : {IDOK, IDYES, IDNO, IDCANCEL})
+            if (l.words[2] == ButtonWord(button)) a.button = button;
+        answers.push_back(a);
+    }
+    void AnswerFileCancel(const Line&) { QueueFileCancel(); }
+    void AnswerFile(const Line& l) {
+        std::string path = l.From(2);
+        DWORD index = 0;
+        // A last word that is a number is the filter index.
+        uint64_t n = 0;
+        if (l.words.size() >= 4 && ParseNumber(l.words.back(), &n)) {
+            index = DWORD(n);
+            path = path.substr(0, path.rfind(l.words.back()));
+            while (!path.empty() && (path.back() == ' ' || path.back() == '\t')) path.pop_back();
+        }
+        QueueFileAnswer(path, index);
+    }
+    void AnswerRecordCancel(const Line&) {
+        Answer a;
+        a.kind = Answer::Record;
+        a.cancel = true;
+        answers.push_back(a);
+    }
+    void AnswerRecord(const Line& l) {
+        Answer a;
+        a.kind = Answer::Record;
+        a.rate = uint32_t(l.Number(2));
+        a.channels = int(l.Number(3));
+        a.bits = int(l.Number(4));
+        a.seconds = l.words[5];
+        answers.push_back(a);
+    }
+
+    // Actions.
+    void Menu(const Line& l) { PostMessage(ed.hMainWnd, WM_COMMAND, WPARAM(l.Number(1)), 0); }
+    void Click(const Line& l) {
+        HWND control = GetDlgItem(ed.hPanel, int(l.Number(1)));
+        if (!control) Fail(l, "no such panel control");
+        ClickControl(control);
+    }
+    void HScroll(const Line& l) {
+        int64_t pos = l.words.size() == 4 ? l.Signed(3) : 0;
+        HWND bar = GetDlgItem(ed.hPanel, int(l.Number(1)));
+        PostMessage(ed.hPanel, WM_HSCROLL, WPARAM(l.Number(2)), MAKELONG(WORD(int16_t(pos)), bar));
+    }
+    void Mouse(const Line& l) {
+        const std::string& cmd = l.words[0];
+        UINT m = cmd == "ldown"   ? WM_LBUTTONDOWN
+                 : cmd == "lup"   ? WM_LBUTTONUP
+                 : cmd == "rdown" ? WM_RBUTTONDOWN
+                 : cmd == "rup"   ? WM_RBUTTONUP
+                                  : WM_MOUSEMOVE;
+        PostMouse(m, l.Signed(1));
+    }
+    void Drag(const Line& l) {
+        PostMouse(WM_LBUTTONDOWN, l.Signed(1));
+        PumpMessages();
+        PostMouse(WM_MOUSEMOVE, l.Signed(2));
+        PumpMessages();
+        PostMouse(WM_LBUTTONUP, l.Signed(2));
+    }
+    void Marker(const Line& l) {
+        PostMouse(WM_RBUTTONDOWN, l.Signed(1));
+        PumpMessages();
+        PostMouse(WM_RBUTTONUP, l.Signed(1));
+    }
+    void Tick(const Line& l) {
+        uint64_t k = l.words.size() == 1 ? 1 : l.Number(1);
+        for (uint64_t i = 0; i < k; ++i) {
+            TickTimers();
+            PumpMessages();
+        }
+    }
+    void DeviceAdvance(const Line& l) { ScriptedAdvance(uint32_t(l.Number(2))); }
+    void DeviceInput(const Line& l) {
+        std::ifstream f(l.From(2), std::ios::binary);
+        if (!f) Fail(l, "cannot read the input file");
+        std::string data((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        ScriptedInput(data);
+    }
+    void DeviceDone(const Line&) { ScriptedDone(); }
+    void View(const Line& l) {
+        if (!SaveWindowImage(ed.hSampleWnd, l.From(1))) Fail(l, "cannot save the view");
+    }
+    // The next file dialog is the real one, typed into.
+    void Type(const Line& l) { QueueFileTyping(l.From(2)); }
+    // The screen as the display server holds it.
+    void Screen(const Line& l) {
+        if (!SaveScreenPicture(l.From(1))) Fail(l, "this desktop gives no picture of its screen");
+    }
+    // A picture of the whole main window: menu bar, panel, view.
+    void Screenshot(const Line& l) {
+        if (!SaveWindowScreenshot(ed.hMainWnd, l.From(1))) Fail(l, "cannot save the window");
+    }
+    // Real time passes, with the editor handling what arrives, as an idle
+    // loop would; timers tick on their own meanwhile.
+    void Wait(const Line& l) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(l.Number(1));
+        while (std::chrono::steady_clock::now() < until) {
+            TickTimersIfDue();
+            PumpMessages();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    void Close(const Line&) { PostMessage(ed.hMainWnd, WM_SYSCOMMAND, SC_CLOSE, 0); }
+
+    void Prepare(When when, const Line& l);
+    void Run(std::istream& in);
 };
+
+// The script language (docs/driver.md). A new command is a row here and its
+// handler above.
+const Command kCommands[] = {
+    {"device caps", When::Configure, "N N", "bad mask", &Driver::DeviceCaps},
+    {"device sdl", When::Configure, "", "", &Driver::DeviceSdl},
+    {"freemem", When::Configure, "N", "bad number", &Driver::FreeMem},
+    {"freemem", When::Configure, "[W...]", "bad number", nullptr},
+    {"memlimit", When::Configure, "N", "bad number", &Driver::MemLimit},
+    {"memlimit", When::Configure, "[W...]", "bad number", nullptr},
+
+    {"print texts", When::Output, "", "", &Driver::PrintTexts},
+    {"print scroll", When::Output, "", "", &Driver::PrintScroll},
+    {"print layout", When::Output, "", "", &Driver::PrintLayout},
+    {"print boxes", When::Output, "", "", &Driver::PrintBoxes},
+    {"print device", When::Output, "", "", &Driver::PrintDevice},
+    {"print", When::Output, "W...", "", &Driver::PrintFields},
+    {"print", When::Output, "", "print what", nullptr},
+
+    {"answer", When::Answer, "[W]", "answer what", nullptr},
+    {"answer box", When::Answer, "ok|yes|no|cancel", "answer box ok|yes|no|cancel", &Driver::AnswerBox},
+    {"answer open cancel", When::Answer, "", "", &Driver::AnswerFileCancel},
+    {"answer open", When::Answer, "PATH", "", &Driver::AnswerFile},
+    {"answer save cancel", When::Answer, "", "", &Driver::AnswerFileCancel},
+    {"answer save", When::Answer, "PATH", "", &Driver::AnswerFile},
+    {"answer record cancel", When::Answer, "", "", &Driver::AnswerRecordCancel},
+    {"answer record", When::Answer, "N N N W", "answer record RATE CHANNELS BITS SECONDS",
+     &Driver::AnswerRecord},
+    {"answer record", When::Answer, "[W...]", "answer record RATE CHANNELS BITS SECONDS", nullptr},
+    {"answer", When::Answer, "[W...]", "answer box|open|save|record", nullptr},
+
+    {"menu", When::Action, "N", "", &Driver::Menu},
+    {"click", When::Action, "N", "", &Driver::Click},
+    {"hscroll N", When::Action, "N [X]", "hscroll BAR CODE [POS]", &Driver::HScroll},
+    {"ldown", When::Action, "X", "", &Driver::Mouse},
+    {"lup", When::Action, "X", "", &Driver::Mouse},
+    {"rdown", When::Action, "X", "", &Driver::Mouse},
+    {"rup", When::Action, "X", "", &Driver::Mouse},
+    {"move", When::Action, "X", "", &Driver::Mouse},
+    {"drag", When::Action, "X X", "drag X0 X1", &Driver::Drag},
+    {"marker", When::Action, "X", "", &Driver::Marker},
+    {"tick", When::Action, "[N]", "", &Driver::Tick},
+    {"device advance", When::Action, "N", "", &Driver::DeviceAdvance},
+    {"device input", When::Action, "PATH", "", &Driver::DeviceInput},
+    {"device done", When::Action, "", "", &Driver::DeviceDone},
+    {"device", When::Action, "W...", "device advance BYTES | input FILE | done", nullptr},
+    {"view", When::AfterEnd, "PATH", "", &Driver::View},
+    {"type open", When::Action, "PATH", "", &Driver::Type},
+    {"type save", When::Action, "PATH", "", &Driver::Type},
+    {"screen", When::Action, "PATH", "", &Driver::Screen},
+    {"screenshot", When::Action, "PATH", "", &Driver::Screenshot},
+    {"wait", When::Action, "N", "", &Driver::Wait},
+    {"close", When::Action, "", "", &Driver::Close},
+};
+
+// Whether a command of this first word works once the editor has ended.
+bool RunsAfterEnd(const std::string& first) {
+    for (const Command& c : kCommands) {
+        std::string_view name = c.name;
+        if (c.when == When::AfterEnd && name.substr(0, name.find(' ')) == first) return true;
+    }
+    return false;
+}
+
+// The line's command: the first row whose name and arguments fit it.
+const Command* FindCommand(const Line& l) {
+    for (const Command& c : kCommands) {
+        size_t first = NameFits(l, c.name);
+        if (!first || !CountFits(l, first, c.args)) continue;
+        if (!*c.usage && !KindsFit(l, first, c.args)) continue;
+        return &c;
+    }
+    return nullptr;
+}
+
+// What comes before a command of its kind: the configuration ends with the
+// first answer or action, and an action starts the editor.
+void Driver::Prepare(When when, const Line& l) {
+    if (when == When::Configure && !configuring) Fail(l, "configuration after the first action");
+    if (when == When::Answer || when == When::Action || when == When::AfterEnd) configuring = false;
+    if (when != When::Action && when != When::AfterEnd) return;
+    Start(l);
+    if (ended && !RunsAfterEnd(l.words[0])) Fail(l, "the editor has ended");
+}
+
+void Driver::Run(std::istream& in) {
+    InstallAnswerHooks();
+    int number = 0;
+    for (std::string text; std::getline(in, text);) {
+        Line l = ReadLine(++number, std::move(text));
+        if (l.words.empty()) continue;
+        const Command* c = FindCommand(l);
+        Prepare(c ? c->when : When::Action, l);
+        if (!c) Fail(l, "unknown command");
+        if (!c->run || !KindsFit(l, NameFits(l, c->name), c->args)) Fail(l, c->usage);
+        (this->*c->run)(l);
+        if (c->when == When::Output) std::cout.flush();
+        if (c->when == When::Action || c->when == When::AfterEnd) Settle();
+    }
+}
 
 }  // namespace
 

@@ -254,156 +254,219 @@ void PostCommand(HWND control, WORD code) {
     PostMessage(w->parent, WM_COMMAND, WPARAM(w->id), MAKELONG(control, code));
 }
 
+namespace {
+
+// A control as its maker sees it: its template and window, the dialog and
+// the widget it goes in, and the pixels it takes there.
+struct ControlSite {
+    HWND dialog;
+    HWND hwnd;
+    const ControlTemplate& tpl;
+    QWidget* parent;
+    PixelRect rect;
+    QString text;
+    QButtonGroup** radioGroup;  // the group the dialog's radio buttons join so far
+};
+
+// Each maker builds the widget of one kind of control and wires what it
+// reports to its dialog.
+
+QWidget* MakePushButton(const ControlSite& s) {
+    auto* b = new QPushButton(s.text, s.parent);
+    b->setAutoDefault(false);
+    QObject::connect(b, &QPushButton::clicked, [hwnd = s.hwnd] { PostCommand(hwnd, BN_CLICKED); });
+    return b;
+}
+
+QWidget* MakeBitmapButton(const ControlSite& s) {
+    auto* b = new FaceButton(s.tpl.id, s.rect.width, s.rect.height, s.parent);
+    b->setText(s.text);
+    const QString name = FaceButtonTip(s.dialog, s.tpl);
+    b->setAccessibleName(name);
+    b->setToolTip(name);
+    QObject::connect(b, &QAbstractButton::clicked, [hwnd = s.hwnd] { PostCommand(hwnd, BN_CLICKED); });
+    return b;
+}
+
+QWidget* MakeCheckBox(const ControlSite& s) {
+    auto* b = new QCheckBox(s.text, s.parent);
+    QObject::connect(b, &QCheckBox::clicked, [hwnd = s.hwnd] { PostCommand(hwnd, BN_CLICKED); });
+    return b;
+}
+
+QWidget* MakeRadioButton(const ControlSite& s) {
+    auto* b = new QRadioButton(s.text, s.parent);
+    // The group keeps the buttons exclusive; auto-exclusive also makes screen
+    // readers call them radio buttons.
+    b->setAutoExclusive(true);
+    QButtonGroup*& group = *s.radioGroup;
+    if ((s.tpl.style & WS_GROUP) || !group) {
+        group = new QButtonGroup(s.parent);
+        group->setExclusive(true);
+    }
+    group->addButton(b);
+    QObject::connect(b, &QRadioButton::clicked, [hwnd = s.hwnd] { PostCommand(hwnd, BN_CLICKED); });
+    return b;
+}
+
+// A template's alignment: 0 left, 1 centre, 2 right.
+Qt::Alignment AlignmentOf(const ControlTemplate& c) {
+    return c.align == 2 ? Qt::AlignRight : c.align == 1 ? Qt::AlignHCenter : Qt::AlignLeft;
+}
+
+QWidget* MakeEdit(const ControlSite& s) {
+    auto* e = new QLineEdit(s.text, s.parent);
+    e->setAlignment(AlignmentOf(s.tpl));
+    QObject::connect(e, &QLineEdit::textChanged, [hwnd = s.hwnd] { PostCommand(hwnd, EN_CHANGE); });
+    return e;
+}
+
+QWidget* MakeStatic(const ControlSite& s) {
+    auto* l = new QLabel(s.text, s.parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setAlignment(AlignmentOf(s.tpl) | Qt::AlignTop);
+    return l;
+}
+
+// The frames are decoration: they lie below the controls they frame.
+QWidget* MakeShade(const ControlSite& s) {
+    auto* f = new QFrame(s.parent);
+    f->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    f->setLineWidth(1);
+    f->lower();
+    return f;
+}
+
+QWidget* MakeDipLine(const ControlSite& s) {
+    auto* f = new QFrame(s.parent);
+    f->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+    f->lower();
+    return f;
+}
+
+QWidget* MakePicture(const ControlSite& s) {
+    auto* l = new PictureLabel(s.tpl.resource, s.rect.width, s.rect.height, s.parent);
+    l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return l;
+}
+
+QWidget* MakeScrollBar(const ControlSite& s) {
+    auto* b = new QScrollBar(Qt::Horizontal, s.parent);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setPageStep(1);
+    new ScrollWatcher(s.hwnd, b);
+    return b;
+}
+
+QWidget* MakeControl(const ControlSite& s) {
+    switch (s.tpl.kind) {
+        case ControlKind::PushButton: return MakePushButton(s);
+        case ControlKind::BitmapButton: return MakeBitmapButton(s);
+        case ControlKind::CheckBox: return MakeCheckBox(s);
+        case ControlKind::RadioButton: return MakeRadioButton(s);
+        case ControlKind::Edit: return MakeEdit(s);
+        case ControlKind::Static: return MakeStatic(s);
+        case ControlKind::Shade: return MakeShade(s);
+        case ControlKind::DipLine: return MakeDipLine(s);
+        case ControlKind::Picture:
+        case ControlKind::Icon: return MakePicture(s);
+        case ControlKind::ScrollBar: return MakeScrollBar(s);
+        case ControlKind::Custom: break;
+    }
+    return nullptr;
+}
+
+// A control of a registered class is a window of that class; the keyboard
+// does not reach it.
+void MakeCustomWindow(HWND dialog, const ControlTemplate& c, const PixelRect& r) {
+    HWND h = CreateWindow(c.className, c.text, WS_CHILD | WS_VISIBLE, int16_t(r.x), int16_t(r.y),
+                          int16_t(r.width), int16_t(r.height), dialog, HMENU(c.id < 0 ? 0 : c.id), 1);
+    if (QWidget* w = WidgetOf(h)) {
+        w->setFocusPolicy(Qt::NoFocus);
+        w->setProperty("platformHwnd", int(h));
+    }
+}
+
+// Places a control's widget at its pixels in the dialog.
+void Place(QWidget* widget, const ControlSite& s) {
+    const ControlKind kind = s.tpl.kind;
+    int width = s.rect.width, height = s.rect.height;
+    if (kind == ControlKind::CheckBox || kind == ControlKind::RadioButton) {
+        // The dialog font is wider than the one the templates were laid out
+        // for: a check box or radio button grows to show its whole label
+        // rather than cut it off.
+        width = std::max(width, widget->sizeHint().width());
+        // Mono and Stereo, 8 and 16 bits lie closer than their heights: no
+        // taller than the button needs, they stay clear of each other.
+        const int indicator = widget->style()->pixelMetric(
+            kind == ControlKind::CheckBox ? QStyle::PM_IndicatorHeight : QStyle::PM_ExclusiveIndicatorHeight,
+            nullptr, widget);
+        height = std::min(height, std::max(indicator, widget->fontMetrics().height()) + 1);
+    }
+    widget->setGeometry(s.rect.x, s.rect.y, width, height);
+    if (auto* l = qobject_cast<QLabel*>(widget); l && kind == ControlKind::Static) FitLabel(l);
+}
+
+// Whether the keyboard reaches a control of this kind: buttons, boxes and
+// edit fields do; texts, frames and pictures do not, and a scroll bar is
+// worked with the mouse.
+bool TakesKeyboard(ControlKind kind) {
+    return kind == ControlKind::PushButton || kind == ControlKind::BitmapButton ||
+           kind == ControlKind::CheckBox || kind == ControlKind::RadioButton || kind == ControlKind::Edit;
+}
+
+// Gives a control its focus: Tab reaches the tab stops, in the order of the
+// template, and a click focuses any control the keyboard reaches.
+void SetFocusRules(QWidget* widget, const ControlTemplate& c, QWidget** previousTab) {
+    const bool tabStop = (c.style & WS_TABSTOP) != 0;
+    if (TakesKeyboard(c.kind)) {
+        widget->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+        static FocusCue* cue = new FocusCue(qApp);
+        widget->installEventFilter(cue);
+    } else if (c.kind != ControlKind::ScrollBar) {
+        widget->setFocusPolicy(Qt::NoFocus);
+    }
+    if (tabStop) {
+        if (*previousTab) QWidget::setTabOrder(*previousTab, widget);
+        *previousTab = widget;
+    }
+}
+
+// The window of a control, in the window table.
+HWND NewControlWindow(HWND dialog, const ControlTemplate& c) {
+    Window w;
+    w.kind = WindowKind::Control;
+    w.parent = dialog;
+    w.id = c.id;
+    w.style = c.style;
+    w.control = c.kind;
+    return NewWindow(w);
+}
+
+}  // namespace
+
 void CreateDialogControls(HWND dialog, const DialogTemplate& tpl) {
     QWidget* parent = WidgetOf(dialog);
     QWidget* previousTab = nullptr;
-    QButtonGroup* group = nullptr;
+    QButtonGroup* radioGroup = nullptr;
     for (size_t index = 0; index < tpl.controls.size(); ++index) {
         const ControlTemplate& c = tpl.controls[index];
-        PixelRect r = ControlPixelRect(tpl, index);
-        int x = r.x, y = r.y, cx = r.width, cy = r.height;
-        QString text = QString::fromStdString(c.text);
-
+        const PixelRect rect = ControlPixelRect(tpl, index);
         if (c.kind == ControlKind::Custom) {
-            HWND h = CreateWindow(c.className, c.text, WS_CHILD | WS_VISIBLE, int16_t(x), int16_t(y),
-                                  int16_t(cx), int16_t(cy), dialog, HMENU(c.id < 0 ? 0 : c.id), 1);
-            if (QWidget* w = WidgetOf(h)) {
-                w->setFocusPolicy(Qt::NoFocus);
-                w->setProperty("platformHwnd", int(h));
-            }
+            MakeCustomWindow(dialog, c, rect);
             continue;
         }
-
-        Window w;
-        w.kind = WindowKind::Control;
-        w.parent = dialog;
-        w.id = c.id;
-        w.style = c.style;
-        w.control = c.kind;
-        HWND hwnd = NewWindow(w);
+        HWND hwnd = NewControlWindow(dialog, c);
         if (!hwnd) continue;
-        QWidget* widget = nullptr;
-        switch (c.kind) {
-            case ControlKind::PushButton: {
-                auto* b = new QPushButton(text, parent);
-                b->setAutoDefault(false);
-                QObject::connect(b, &QPushButton::clicked, [hwnd] { PostCommand(hwnd, BN_CLICKED); });
-                widget = b;
-                break;
-            }
-            case ControlKind::BitmapButton: {
-                auto* b = new FaceButton(c.id, cx, cy, parent);
-                b->setText(text);
-                const QString name = FaceButtonTip(dialog, c);
-                b->setAccessibleName(name);
-                b->setToolTip(name);
-                QObject::connect(b, &QAbstractButton::clicked, [hwnd] { PostCommand(hwnd, BN_CLICKED); });
-                widget = b;
-                break;
-            }
-            case ControlKind::CheckBox: {
-                auto* b = new QCheckBox(text, parent);
-                QObject::connect(b, &QCheckBox::clicked, [hwnd] { PostCommand(hwnd, BN_CLICKED); });
-                widget = b;
-                break;
-            }
-            case ControlKind::RadioButton: {
-                auto* b = new QRadioButton(text, parent);
-                // The group keeps the buttons exclusive; auto-exclusive also
-                // makes screen readers call them radio buttons.
-                b->setAutoExclusive(true);
-                if ((c.style & WS_GROUP) || !group) {
-                    group = new QButtonGroup(parent);
-                    group->setExclusive(true);
-                }
-                group->addButton(b);
-                QObject::connect(b, &QRadioButton::clicked, [hwnd] { PostCommand(hwnd, BN_CLICKED); });
-                widget = b;
-                break;
-            }
-            case ControlKind::Edit: {
-                auto* e = new QLineEdit(text, parent);
-                e->setAlignment(c.align == 2   ? Qt::AlignRight
-                                : c.align == 1 ? Qt::AlignHCenter
-                                               : Qt::AlignLeft);
-                QObject::connect(e, &QLineEdit::textChanged, [hwnd] { PostCommand(hwnd, EN_CHANGE); });
-                widget = e;
-                break;
-            }
-            case ControlKind::Static: {
-                auto* l = new QLabel(text, parent);
-                l->setTextFormat(Qt::PlainText);
-                Qt::Alignment a = c.align == 2   ? Qt::AlignRight
-                                  : c.align == 1 ? Qt::AlignHCenter
-                                                 : Qt::AlignLeft;
-                l->setAlignment(a | Qt::AlignTop);
-                widget = l;
-                break;
-            }
-            case ControlKind::Shade: {
-                auto* f = new QFrame(parent);
-                f->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-                f->setLineWidth(1);
-                widget = f;
-                break;
-            }
-            case ControlKind::DipLine: {
-                auto* f = new QFrame(parent);
-                f->setFrameStyle(QFrame::HLine | QFrame::Sunken);
-                widget = f;
-                break;
-            }
-            case ControlKind::Picture:
-            case ControlKind::Icon: {
-                auto* l = new PictureLabel(c.resource, cx, cy, parent);
-                l->setAttribute(Qt::WA_TransparentForMouseEvents);
-                widget = l;
-                break;
-            }
-            case ControlKind::ScrollBar: {
-                auto* s = new QScrollBar(Qt::Horizontal, parent);
-                s->setFocusPolicy(Qt::NoFocus);
-                s->setPageStep(1);
-                new ScrollWatcher(hwnd, s);
-                widget = s;
-                break;
-            }
-            case ControlKind::Custom: break;
-        }
+        const ControlSite site{dialog, hwnd, c, parent, rect, QString::fromStdString(c.text), &radioGroup};
+        QWidget* widget = MakeControl(site);
         if (!widget) {
             ForgetWindow(hwnd);
             continue;
         }
         widget->setProperty("platformHwnd", int(hwnd));
-        if (c.kind == ControlKind::CheckBox || c.kind == ControlKind::RadioButton) {
-            // The dialog font is wider than the one the templates were laid
-            // out for: a check box or radio button grows to show its whole
-            // label rather than cut it off.
-            cx = std::max(cx, widget->sizeHint().width());
-            // Mono and Stereo, 8 and 16 bits lie closer than their heights:
-            // no taller than the button needs, they stay clear of each other.
-            const int indicator = widget->style()->pixelMetric(c.kind == ControlKind::CheckBox
-                                                                   ? QStyle::PM_IndicatorHeight
-                                                                   : QStyle::PM_ExclusiveIndicatorHeight,
-                                                               nullptr, widget);
-            cy = std::min(cy, std::max(indicator, widget->fontMetrics().height()) + 1);
-        }
-        widget->setGeometry(x, y, cx, cy);
-        if (auto* l = qobject_cast<QLabel*>(widget); l && c.kind == ControlKind::Static) FitLabel(l);
-        if (c.kind == ControlKind::Shade || c.kind == ControlKind::DipLine) widget->lower();
-        bool tabStop = (c.style & WS_TABSTOP) != 0;
-        if (c.kind == ControlKind::PushButton || c.kind == ControlKind::BitmapButton ||
-            c.kind == ControlKind::CheckBox || c.kind == ControlKind::RadioButton ||
-            c.kind == ControlKind::Edit) {
-            widget->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
-            static FocusCue* cue = new FocusCue(qApp);
-            widget->installEventFilter(cue);
-        } else if (c.kind != ControlKind::ScrollBar)
-            widget->setFocusPolicy(Qt::NoFocus);
-        if (tabStop) {
-            if (previousTab) QWidget::setTabOrder(previousTab, widget);
-            previousTab = widget;
-        }
+        Place(widget, site);
+        SetFocusRules(widget, c, &previousTab);
         Win(hwnd)->widget = widget;
         widget->show();
     }

@@ -136,7 +136,10 @@ TEST_F(Gdi, NotInvertsWhateverThePenOrBrushAndTwiceRestores) {
     const QImage before = image.copy();
     HPEN green = CreatePen(PS_SOLID, 1, RGB(0, 255, 0));
     EXPECT_EQ(SetROP2(dc, R2_NOT), R2_COPYPEN);
-    for (HGDIOBJ pen : {HGDIOBJ(green), GetStockObject(BLACK_PEN), GetStockObject(WHITE_PEN)}) {
+    for (auto [name, pen] : {std::pair{"green pen", HGDIOBJ(green)},
+                             {"BLACK_PEN", GetStockObject(BLACK_PEN)},
+                             {"WHITE_PEN", GetStockObject(WHITE_PEN)}}) {
+        SCOPED_TRACE(name);
         SelectObject(dc, pen);
         SelectObject(dc, GetStockObject(BLACK_BRUSH));
         MoveTo(dc, 3, 0);
