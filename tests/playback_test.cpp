@@ -217,6 +217,27 @@ TEST_F(Playback, PauseThenStopEndsAndTheNextPlayStartsAfresh) {
     ExpectIdle();
 }
 
+// The same when Play comes before the stop's completion is handled (it was
+// queued behind Stop): a replay from the start, not a resume of an output
+// that no longer holds the buffer.
+TEST_F(Playback, PauseStopAndPlayBeforeTheCompletionStartsAfresh) {
+    LoadPattern(5000);
+    Menu(CM_PLAY);
+    Advance(2000);
+    Menu(CM_PAUSE);
+    SendMessage(ed.hMainWnd, WM_COMMAND, CM_STOP, 0);
+    SendMessage(ed.hMainWnd, WM_COMMAND, CM_PLAY, 0);
+    EXPECT_FALSE(ed.isPaused);
+    EXPECT_TRUE(ed.replayAllPending);
+    PumpMessages();
+    ASSERT_TRUE(ed.isPlaying) << "the Play was lost";
+    EXPECT_FALSE(ed.isPaused);
+    EXPECT_EQ(ScriptedState().opens, 2);
+    EXPECT_EQ(ScriptedState().position, 0u);
+    Menu(CM_STOP);
+    ExpectIdle();
+}
+
 TEST_F(Playback, ALoopPlaysOneHundredTimesAndThePositionFoldsIntoTheRegion) {
     LoadPattern(5000);
     ed.loopMode = 1;

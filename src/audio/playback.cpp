@@ -83,7 +83,12 @@ void TogglePause() {
 }
 
 void StopAudio() {
-    if (ed.isPlaying) waveOutReset(ed.hWaveOut);
+    if (ed.isPlaying) {
+        waveOutReset(ed.hWaveOut);
+        // Nothing is paused once the buffer is back: a Play that comes before
+        // the completion is a replay from the start, not a resume of nothing.
+        ed.isPaused = 0;
+    }
     if (ed.isRecording) waveInStop(ed.hWaveIn);
 }
 
