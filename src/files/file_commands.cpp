@@ -163,7 +163,10 @@ bool ConfirmDiscard() {
 }
 
 // Open and Reopen alike: read the current file and show it whole, or end
-// with no sample when it cannot be read.
+// with no sample when it cannot be read. The playback has ended and been
+// completed first (EndPlayback), and a replay asked for has been forgotten:
+// no box of the read may let one start on a block whose format the header
+// just read has changed.
 static void LoadCurrentFile() {
     if (ReadSampleFile()) {
         ResetSelection();
@@ -186,7 +189,7 @@ static void OpenChosenFile(const std::string& path, const std::string& title) {
     ed.filePath = path;
     ed.fileTitle = title;
     ed.fileType = kind;
-    StopAudio();
+    EndPlayback();
     LoadCurrentFile();
 }
 
@@ -226,7 +229,7 @@ void ReopenSample() {
     ed.filePath = path;
     ed.fileTitle = title;
     ed.fileType = type;
-    StopAudio();
+    EndPlayback();
     LoadCurrentFile();
 }
 
