@@ -317,9 +317,8 @@ TEST_F(EditRandom, DeviceEventsInterleaveWithEveryCommandAndMatchTheTimeModel) {
             s, "step " + std::to_string(i) + " (" + StepName(s.kind) + "), seed " + std::to_string(seed)));
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::printf("%llu steps, seed %llu, %.1f s; steps begun: %s\n",
-                static_cast<unsigned long long>(session.steps), static_cast<unsigned long long>(seed),
-                seconds, session.Coverage().c_str());
+    std::printf("%llu steps, seed %llu, %.1f s: %s\n", static_cast<unsigned long long>(session.steps),
+                static_cast<unsigned long long>(seed), seconds, session.Coverage().c_str());
     session.End();
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);

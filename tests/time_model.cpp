@@ -617,7 +617,8 @@ void TimeSession::Deliver(const Step& s) {
 std::string TimeSession::Coverage() const {
     const char* const names[] = {"idle",      "playing",           "paused",         "stopping",
                                  "recording", "recording stopped", "a notice queued"};
-    std::string text;
+    std::string text = std::to_string(steps - events_) + " commands and " + std::to_string(events_) +
+                       " device and loop steps; begun ";
     for (int i = 0; i < 7; ++i)
         text += std::string(i ? ", " : "") + names[i] + " " + std::to_string(began_[i]);
     return text;
@@ -633,6 +634,7 @@ void TimeSession::Apply(const Step& s, const std::string& what) {
                                                                           : 5;
     ++began_[state];
     if (model_.queued()) ++began_[6];
+    if (s.kind >= Step::Advance) ++events_;
     model_.Run(s);
     // The answers, in the order the model says the boxes come.
     for (const TimeModel::Box& b : model_.boxes) {

@@ -256,4 +256,5 @@ class TimeSession {
     int writesSeen_ = 0;
     std::vector<BoxRecord> shown_;  // the boxes of the last step
     uint64_t began_[7] = {};        // idle, playing, paused, stopping, recording, record stopping, queued
+    uint64_t events_ = 0;           // steps of the device and the loop
 };
