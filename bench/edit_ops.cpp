@@ -88,10 +88,7 @@ void Fill(uint8_t* p, size_t bytes) {
 
 // A sample as a load leaves it, filled with a waveform that is not silence.
 void LoadSynthetic(const Dataset& d) {
-    ed.channels = d.channels;
-    ed.bitsPerSample = d.bits;
-    ed.frameBytes = uint16_t(d.channels * d.bits / 8);
-    ed.centerValue = d.bits == 8 ? 128 : 0x8000;
+    SetSampleLayout(d.channels, d.bits);
     ed.sampleRate = ed.fileRate = 44100;
     ed.dataBytes = d.bytes;
     ed.frameCount = ed.dataBytes / ed.frameBytes;

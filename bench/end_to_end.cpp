@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "files/wav_layout.h"
 #include "paired.h"
 #include "spawn.h"
 #include "write_all.h"
@@ -53,22 +54,23 @@ void Discard(const std::string& path) {
 
 // A stereo 16-bit WAV of `bytes` data bytes: a sweep with noise, not silence.
 void WriteSource(const std::string& path, uint32_t bytes) {
-    std::vector<uint8_t> buf(bytes + 44);
+    std::vector<uint8_t> buf(bytes + wav::kHeaderSize);
     uint8_t* h = buf.data();
-    auto put32 = [&](int at, uint32_t v) {
+    auto put32 = [&](uint32_t at, uint32_t v) {
         for (int i = 0; i < 4; ++i) h[at + i] = uint8_t(v >> (8 * i));
     };
-    std::memcpy(h, "RIFF", 4);
-    put32(4, 36 + bytes);
-    std::memcpy(h + 8, "WAVEfmt ", 8);
-    put32(16, 16);
-    h[20] = 1, h[22] = 2;
-    put32(24, 44100);
-    put32(28, 44100 * 4);
-    h[32] = 4, h[34] = 16;
-    std::memcpy(h + 36, "data", 4);
-    put32(40, bytes);
-    auto* v = reinterpret_cast<int16_t*>(h + 44);
+    std::memcpy(h + wav::kRiffTag, "RIFF", 4);
+    put32(wav::kRiffSize, 36 + bytes);
+    std::memcpy(h + wav::kWaveTag, "WAVE", 4);
+    std::memcpy(h + wav::kFormatTag, "fmt ", 4);
+    put32(wav::kFormatSize, 16);
+    h[wav::kFormatCode] = 1, h[wav::kChannels] = 2;
+    put32(wav::kRate, 44100);
+    put32(wav::kByteRate, 44100 * 4);
+    h[wav::kBlockAlign] = 4, h[wav::kBits] = 16;
+    std::memcpy(h + wav::kDataTag, "data", 4);
+    put32(wav::kDataSize, bytes);
+    auto* v = reinterpret_cast<int16_t*>(h + wav::kHeaderSize);
     uint32_t x = 1;
     for (uint32_t i = 0; i < bytes / 2; ++i) {
         x = x * 1664525u + 1013904223u;

@@ -12,6 +12,8 @@
 
 #include "audio/device_caps.h"
 #include "files/file_commands.h"
+#include "files/voc_layout.h"
+#include "files/wav_layout.h"
 #include "memory/sample_memory.h"
 #include "platform/wave/wave_test.h"
 #include "platform/win/winapi_test.h"
@@ -68,7 +70,9 @@ void FuzzReadAs(FileType kind, const uint8_t* data, size_t size) {
 
     // A sample that was read lies wholly within the bytes of the file after
     // its header, and every value the accessors reach lies within it.
-    uint32_t header = ed.fileType == Wav ? 44 : ed.fileType == VocPlain ? 32 : 40;
+    uint32_t header = ed.fileType == Wav        ? wav::kHeaderSize
+                      : ed.fileType == VocPlain ? voc::kPlainHeaderSize
+                                                : voc::kExtendedHeaderSize;
     Require(kind == Wav ? ed.fileType == Wav : ed.fileType != Wav);
     Require(ed.dataBytes <= size - header);
     Require(ed.frameBytes != 0 && ed.frameCount == ed.dataBytes / ed.frameBytes);
@@ -86,5 +90,6 @@ void FuzzReadAs(FileType kind, const uint8_t* data, size_t size) {
     }
     // The bytes of a WAV sample are the file's bytes right after the header.
     if (ed.fileType == Wav && ed.dataBytes)
-        Require(std::equal(data + 44, data + 44 + ed.dataBytes, static_cast<const uint8_t*>(sampleData)));
+        Require(
+            std::equal(data + header, data + header + ed.dataBytes, static_cast<const uint8_t*>(sampleData)));
 }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "files/voc_layout.h"
+#include "files/wav_layout.h"
 #include "sample_fixture.h"
 
 inline void PutLe(Bytes& b, size_t at, uint32_t value, int width) {
@@ -14,51 +16,51 @@ inline void PutLe(Bytes& b, size_t at, uint32_t value, int width) {
 
 // A canonical WAV file; `patch` may change header fields afterwards.
 inline Bytes WavFile(uint16_t channels, uint32_t rate, uint16_t bits, const Bytes& data) {
-    Bytes b(44);
-    std::copy_n("RIFF", 4, b.begin());
-    PutLe(b, 4, uint32_t(data.size() + 36), 4);
-    std::copy_n("WAVEfmt ", 8, b.begin() + 8);
-    PutLe(b, 16, 16, 4);
-    PutLe(b, 20, 1, 2);
-    PutLe(b, 22, channels, 2);
-    PutLe(b, 24, rate, 4);
-    PutLe(b, 28, rate * channels * (bits / 8), 4);
-    PutLe(b, 32, channels * (bits / 8), 2);
-    PutLe(b, 34, bits, 2);
-    std::copy_n("data", 4, b.begin() + 36);
-    PutLe(b, 40, uint32_t(data.size()), 4);
+    Bytes b(wav::kHeaderSize);
+    std::copy_n("RIFF", 4, b.begin() + wav::kRiffTag);
+    PutLe(b, wav::kRiffSize, uint32_t(data.size() + 36), 4);
+    std::copy_n("WAVEfmt ", 8, b.begin() + wav::kWaveTag);
+    PutLe(b, wav::kFormatSize, 16, 4);
+    PutLe(b, wav::kFormatCode, 1, 2);
+    PutLe(b, wav::kChannels, channels, 2);
+    PutLe(b, wav::kRate, rate, 4);
+    PutLe(b, wav::kByteRate, rate * channels * (bits / 8), 4);
+    PutLe(b, wav::kBlockAlign, channels * (bits / 8), 2);
+    PutLe(b, wav::kBits, bits, 2);
+    std::copy_n("data", 4, b.begin() + wav::kDataTag);
+    PutLe(b, wav::kDataSize, uint32_t(data.size()), 4);
     b.insert(b.end(), data.begin(), data.end());
     return b;
 }
 
 // The 26-byte VOC file header with a version and its check word.
 inline Bytes VocPrefix(uint16_t version = 0x010A) {
-    Bytes b(26);
-    std::copy_n("Creative Voice File\x1a", 20, b.begin());
-    PutLe(b, 20, 26, 2);
-    PutLe(b, 22, version, 2);
-    PutLe(b, 24, uint16_t(0x1233 - version), 2);
+    Bytes b(voc::kFileHeaderSize);
+    std::copy_n("Creative Voice File\x1a", 20, b.begin() + voc::kSignature);
+    PutLe(b, voc::kFirstBlockOffset, 26, 2);
+    PutLe(b, voc::kVersion, version, 2);
+    PutLe(b, voc::kCheckWord, uint16_t(0x1233 - version), 2);
     return b;
 }
 // A plain sound block: type 1, length, time constant, pack, data.
 inline void AddSoundBlock(Bytes& b, uint8_t timeConstant, const Bytes& data) {
     size_t at = b.size();
-    b.resize(at + 6);
-    b[at] = 1;
-    PutLe(b, at + 1, uint32_t(data.size() + 2), 3);
-    b[at + 4] = timeConstant;
-    b[at + 5] = 0;
+    b.resize(at + voc::kSoundHeaderSize);
+    b[at + voc::kBlockType] = 1;
+    PutLe(b, at + voc::kBlockLength, uint32_t(data.size() + 2), 3);
+    b[at + voc::kSoundTimeConstant] = timeConstant;
+    b[at + voc::kSoundPack] = 0;
     b.insert(b.end(), data.begin(), data.end());
 }
 // An extended block (type 8) followed by its sound block.
 inline void AddExtendedPair(Bytes& b, uint16_t timeConstant, uint8_t mode, const Bytes& data) {
     size_t at = b.size();
-    b.resize(at + 8);
-    b[at] = 8;
-    PutLe(b, at + 1, 4, 3);
-    PutLe(b, at + 4, timeConstant, 2);
-    b[at + 6] = 0;
-    b[at + 7] = mode;
+    b.resize(at + voc::kExtendedBlockSize);
+    b[at + voc::kBlockType] = 8;
+    PutLe(b, at + voc::kBlockLength, 4, 3);
+    PutLe(b, at + voc::kExtendedTimeConstant, timeConstant, 2);
+    b[at + voc::kExtendedPack] = 0;
+    b[at + voc::kExtendedMode] = mode;
     AddSoundBlock(b, 0xA6, data);
 }
 

@@ -506,13 +506,13 @@ TEST_F(FilesCommands, DataBeyondTwoGiBArriveWhole) {
     std::string path = Write("big.wav", WavFile(1, 8000, 8, {}));
     {
         Bytes header = WavFile(1, 8000, 8, {});
-        PutLe(header, 40, uint32_t(bytes), 4);
-        PutLe(header, 4, uint32_t(bytes + 36), 4);
+        PutLe(header, wav::kDataSize, uint32_t(bytes), 4);
+        PutLe(header, wav::kRiffSize, uint32_t(bytes + 36), 4);
         int fd = open(path.c_str(), O_WRONLY);
         ASSERT_GE(fd, 0);
-        ASSERT_EQ(pwrite(fd, header.data(), 44, 0), 44);
+        ASSERT_EQ(pwrite(fd, header.data(), wav::kHeaderSize, 0), ssize_t(wav::kHeaderSize));
         const uint64_t marks[] = {0, 0x7FFFF000u, 0x80000000u, bytes - 1};
-        for (uint64_t at : marks) ASSERT_EQ(pwrite(fd, "\x5A", 1, off_t(44 + at)), 1);
+        for (uint64_t at : marks) ASSERT_EQ(pwrite(fd, "\x5A", 1, off_t(wav::kHeaderSize + at)), 1);
         close(fd);
     }
     Open(path);

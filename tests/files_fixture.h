@@ -48,6 +48,7 @@ class FilesFixture : public ::testing::Test {
     void TearDown() override {
         SetFileCallsForTest(nullptr, nullptr);
         SetSaveStepHookForTest(nullptr);
+        SetFlushCallForTest(nullptr);
         WaitForFileCleanup();
         ClearTestAnswers();
         // The blocks are global memory that outlives the editor state.

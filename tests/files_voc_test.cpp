@@ -153,7 +153,7 @@ TEST_F(FilesVoc, VersionAndCheckWord) {
     EXPECT_TRUE(Messages().empty());
     EXPECT_TRUE(ed.haveSample);
 
-    PutLe(file, 24, 0x1129, 2);  // the check word of another version
+    PutLe(file, voc::kCheckWord, 0x1129, 2);  // the check word of another version
     Open(Write("badcheck.voc", file));
     EXPECT_EQ(Messages(), std::vector<std::string>{msg::kNotVoc});
     EXPECT_FALSE(ed.haveSample);
@@ -215,7 +215,7 @@ TEST_F(FilesVoc, FirstBlockLengthBelowTwoIsRefused) {
         SCOPED_TRACE(length);
         Bytes file = VocPrefix();
         AddSoundBlock(file, 131, Pattern(10));
-        PutLe(file, 27, length, 3);
+        PutLe(file, voc::kFileHeaderSize + voc::kBlockLength, length, 3);
         Open(Write("first.voc", file));
         EXPECT_EQ(Messages(), std::vector<std::string>{msg::kVocPlainBlock});
         EXPECT_FALSE(ed.haveSample);
@@ -250,7 +250,7 @@ TEST_F(FilesVoc, FirstBlockCutOffByEndOfFile) {
     Bytes data = Pattern(300);
     Bytes file = VocPrefix();
     AddSoundBlock(file, 131, data);
-    PutLe(file, 27, 5000, 3);
+    PutLe(file, voc::kFileHeaderSize + voc::kBlockLength, 5000, 3);
     Open(Write("cut.voc", file));
     EXPECT_EQ(Messages(), std::vector<std::string>{msg::kDataCutOff});
     ASSERT_TRUE(ed.haveSample);

@@ -74,16 +74,16 @@ TEST_F(FilesWav, RefusedHeaders) {
         int width;
         const char* message;
     } cases[] = {
-        {"riff tag in lower case", 0, 0x66666972, 4, msg::kNotWav},
-        {"RIFX tag", 0, 0x58464952, 4, msg::kNotWav},
-        {"form type", 8, 0x45564157 ^ 0x20, 4, msg::kNotWav},
-        {"fmt tag without blank", 12, 0x00746d66, 4, msg::kNotWav},
-        {"data tag", 36, 0x41544144, 4, msg::kNotWav},
-        {"no channels", 22, 0, 2, msg::kWavLayout},
-        {"no bits", 34, 0, 2, msg::kWavLayout},
-        {"four bits", 34, 4, 2, msg::kWavLayout},
-        {"twelve bits read as words", 34, 12, 2, msg::kWavLayout},
-        {"frame of more than 64 KiB", 22, 40000, 2, msg::kWavLayout},
+        {"riff tag in lower case", wav::kRiffTag, 0x66666972, 4, msg::kNotWav},
+        {"RIFX tag", wav::kRiffTag, 0x58464952, 4, msg::kNotWav},
+        {"form type", wav::kWaveTag, 0x45564157 ^ 0x20, 4, msg::kNotWav},
+        {"fmt tag without blank", wav::kFormatTag, 0x00746d66, 4, msg::kNotWav},
+        {"data tag", wav::kDataTag, 0x41544144, 4, msg::kNotWav},
+        {"no channels", wav::kChannels, 0, 2, msg::kWavLayout},
+        {"no bits", wav::kBits, 0, 2, msg::kWavLayout},
+        {"four bits", wav::kBits, 4, 2, msg::kWavLayout},
+        {"twelve bits read as words", wav::kBits, 12, 2, msg::kWavLayout},
+        {"frame of more than 64 KiB", wav::kChannels, 40000, 2, msg::kWavLayout},
     };
     std::string good = Write("good.wav", WavFile(2, 22050, 16, Pattern(64)));
     for (const Case& c : cases) {
@@ -93,7 +93,7 @@ TEST_F(FilesWav, RefusedHeaders) {
         Messages();
         Bytes file = WavFile(1, 8000, 8, Pattern(100));
         PutLe(file, c.offset, c.value, c.width);
-        if (c.offset == 22 && c.value == 40000) PutLe(file, 34, 16, 2);
+        if (c.offset == wav::kChannels && c.value == 40000) PutLe(file, wav::kBits, 16, 2);
         Open(Write("bad.wav", file));
         EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
         EXPECT_FALSE(ed.haveSample);
@@ -108,10 +108,10 @@ TEST_F(FilesWav, RefusedHeaders) {
 // moves "data" away from offset 36: not a valid file.
 TEST_F(FilesWav, ChunkListsAreNotWalked) {
     Bytes file = WavFile(1, 8000, 8, Pattern(10));
-    Bytes withList(file.begin(), file.begin() + 36);
+    Bytes withList(file.begin(), file.begin() + wav::kDataTag);
     const char list[] = "LIST\4\0\0\0abcd";
     withList.insert(withList.end(), list, list + 12);
-    withList.insert(withList.end(), file.begin() + 36, file.end());
+    withList.insert(withList.end(), file.begin() + wav::kDataTag, file.end());
     Open(Write("list.wav", withList));
     EXPECT_EQ(Messages(), std::vector<std::string>{msg::kNotWav});
     EXPECT_FALSE(ed.haveSample);
@@ -121,10 +121,10 @@ TEST_F(FilesWav, ChunkListsAreNotWalked) {
 TEST_F(FilesWav, UnexaminedFieldsAreCorrectedBySave) {
     Bytes data = Pattern(300);
     Bytes file = WavFile(2, 11025, 8, data);
-    PutLe(file, 4, 12345, 4);                // RIFF size
-    PutLe(file, 16, 99, 4);                  // format chunk size
-    PutLe(file, 20, 3, 2);                   // format tag: not PCM, still read as PCM
-    PutLe(file, 28, 7, 4);                   // bytes per second
+    PutLe(file, wav::kRiffSize, 12345, 4);
+    PutLe(file, wav::kFormatSize, 99, 4);
+    PutLe(file, wav::kFormatCode, 3, 2);  // not PCM, still read as PCM
+    PutLe(file, wav::kByteRate, 7, 4);
     const char tail[] = "LIST\4\0\0\0abcd";  // a chunk after the data
     file.insert(file.end(), tail, tail + 12);
     std::string path = Write("odd.wav", file);
@@ -139,7 +139,7 @@ TEST_F(FilesWav, UnexaminedFieldsAreCorrectedBySave) {
 TEST_F(FilesWav, WrongBlockAlignWarnsAndLoads) {
     Bytes data = Pattern(200);
     Bytes file = WavFile(1, 22050, 16, data);
-    PutLe(file, 32, 4, 2);
+    PutLe(file, wav::kBlockAlign, 4, 2);
     std::string path = Write("align.wav", file);
     Open(path);
     EXPECT_EQ(Messages(), std::vector<std::string>{msg::kBadWavHeader});
@@ -155,7 +155,7 @@ TEST_F(FilesWav, HeaderWarningThenDeviceWarning) {
     SetScriptedCaps(WAVE_FORMAT_1M08, 0);
     ProbeDeviceCaps();
     Bytes file = WavFile(1, 11025, 16, Pattern(20));
-    PutLe(file, 32, 1, 2);
+    PutLe(file, wav::kBlockAlign, 1, 2);
     Open(Write("two.wav", file));
     EXPECT_EQ(Messages(), (std::vector<std::string>{msg::kBadWavHeader, msg::kDeviceFormat}));
     EXPECT_TRUE(ed.haveSample);
@@ -191,7 +191,7 @@ TEST_F(FilesWav, FileShorterThanHeaderIsRefused) {
 TEST_F(FilesWav, DataCutOffByEndOfFile) {
     Bytes data = Pattern(250);
     Bytes file = WavFile(2, 11025, 8, data);
-    PutLe(file, 40, 1000000, 4);
+    PutLe(file, wav::kDataSize, 1000000, 4);
     Open(Write("cut.wav", file));
     EXPECT_EQ(Messages(), std::vector<std::string>{msg::kDataCutOff});
     ASSERT_TRUE(ed.haveSample);

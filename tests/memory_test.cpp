@@ -14,12 +14,7 @@ namespace {
 
 class Memory : public LayerFixture {
   protected:
-    void Format(uint16_t channels, uint16_t bits) {
-        ed.channels = channels;
-        ed.bitsPerSample = bits;
-        ed.frameBytes = uint16_t(channels * (bits / 8));
-        ed.centerValue = bits == 8 ? 128 : 0x8000;
-    }
+    void Format(uint16_t channels, uint16_t bits) { SetSampleLayout(channels, bits); }
     void TearDown() override {
         if (ed.hSample) FreeSample();
         if (ed.hClipboard) FreeClipboard();
@@ -276,6 +271,29 @@ TEST_F(Memory, ZeroInitBlocksReadZeroWhereverTheyGrow) {
         GlobalUnlock(h);
         GlobalFree(h);
     }
+}
+
+// A reset of the editor's state leaves no address of a block it let go of:
+// the recorded addresses go back to none with the handles.
+TEST_F(Memory, AResetForgetsTheRecordedAddresses) {
+    ASSERT_TRUE(AllocSample(64));
+    ASSERT_TRUE(AllocClipboard(64));
+    LockSample();
+    LockClipboard();
+    UnlockClipboard();
+    UnlockSample();
+    ASSERT_NE(sampleBytes, nullptr);
+    ASSERT_NE(clipBytes, nullptr);
+    FreeSample();
+    FreeClipboard();
+    ResetEditorState();
+    EXPECT_EQ(ed.hSample, 0);
+    EXPECT_EQ(ed.hClipboard, 0);
+    EXPECT_EQ(sampleBytes, nullptr);
+    EXPECT_EQ(sampleWords, nullptr);
+    EXPECT_EQ(sampleData, nullptr);
+    EXPECT_EQ(clipBytes, nullptr);
+    EXPECT_EQ(clipWords, nullptr);
 }
 
 }  // namespace

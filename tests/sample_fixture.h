@@ -16,10 +16,7 @@
 using Bytes = std::vector<uint8_t>;
 
 inline void LoadSampleBytes(const Bytes& data, uint16_t channels, uint16_t bits, uint32_t rate = 11025) {
-    ed.channels = channels;
-    ed.bitsPerSample = bits;
-    ed.frameBytes = uint16_t(channels * (bits / 8));
-    ed.centerValue = bits == 8 ? 128 : 0x8000;
+    SetSampleLayout(channels, bits);
     ed.sampleRate = ed.fileRate = rate;
     ed.dataBytes = uint32_t(data.size());
     ed.frameCount = ed.dataBytes / ed.frameBytes;

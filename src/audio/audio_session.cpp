@@ -5,6 +5,7 @@
 
 #include "core/editor_state.h"
 #include "core/message_boxes.h"
+#include "memory/sample_memory.h"
 
 namespace {
 constexpr UINT kPositionTimerMs = 100;
@@ -30,7 +31,7 @@ void StopPositionTimer() {
 }
 
 void SetWaveFormat(uint16_t channels, uint32_t rate, uint16_t bits) {
-    const uint16_t frameBytes = uint16_t((bits / 8) * channels);
+    const uint16_t frameBytes = uint16_t(FrameSize(channels, bits));
     ed.waveFormat.wf.wFormatTag = WAVE_FORMAT_PCM;
     ed.waveFormat.wf.nChannels = channels;
     ed.waveFormat.wf.nSamplesPerSec = rate;

@@ -36,16 +36,6 @@ void Play(bool block) {
     }
 }
 
-bool InView(uint32_t frame) {
-    return ed.viewStart <= frame && frame <= ed.viewEnd;
-}
-
-// Inverts the cursor's column over rows 1 .. viewHeight - 2.
-void InvertCursorLine(HDC dc, int16_t x) {
-    MoveTo(dc, x, 1);
-    LineTo(dc, x, int16_t(ed.viewHeight - 1));
-}
-
 // Releases the header, the output and the playback's lock on the sample.
 void ReleaseOutput(bool prepared) {
     if (prepared) waveOutUnprepareHeader(ed.hWaveOut, ed.waveHdr, sizeof(WAVEHDR));
@@ -166,11 +156,8 @@ void OnPositionTimer(uint16_t timerId) {
     ed.newCursorX = int16_t((ed.playFrame - ed.viewStart) / perPixel);
     if (ed.newCursorX != ed.cursorX) {
         HDC dc = GetDC(ed.hSampleWnd);
-        SetROP2(dc, R2_NOT);
-        HGDIOBJ old = SelectObject(dc, ed.penCursor);
-        if (InView(ed.lastPlayFrame)) InvertCursorLine(dc, ed.cursorX);
-        if (InView(ed.playFrame)) InvertCursorLine(dc, ed.newCursorX);
-        SelectObject(dc, old);
+        InvertPlayCursor(dc, ed.lastPlayFrame, ed.cursorX);
+        InvertPlayCursor(dc, ed.playFrame, ed.newCursorX);
         ReleaseDC(ed.hSampleWnd, dc);
         ed.cursorX = ed.newCursorX;
         ed.lastPlayFrame = ed.playFrame;
@@ -185,10 +172,7 @@ void OnPlaybackDone(HWAVEOUT device) {
     if (!ed.isPlaying || device != ed.hWaveOut) return;
     StopPositionTimer();
     HDC dc = GetDC(ed.hSampleWnd);
-    SetROP2(dc, R2_NOT);
-    HGDIOBJ old = SelectObject(dc, ed.penCursor);
-    if (InView(ed.playFrame)) InvertCursorLine(dc, ed.newCursorX);
-    SelectObject(dc, old);
+    InvertPlayCursor(dc, ed.playFrame, ed.newCursorX);
     ReleaseDC(ed.hSampleWnd, dc);
 
     ReleaseOutput(true);

@@ -51,7 +51,7 @@ void WindUpFailedStart(bool sized) {
 }  // namespace
 
 bool CheckRecordSettings(HWND dialog) {
-    ed.recBytesPerSec = ed.recRate * ed.recChannels * (ed.recBits / 8);
+    ed.recBytesPerSec = uint32_t(ed.recRate * FrameSize(ed.recChannels, ed.recBits));
     DWORD freeBytes = GetFreeSpace(0);
     ed.recMaxSeconds = ed.recBytesPerSec ? freeBytes / ed.recBytesPerSec : 0;
     char text[40];
@@ -163,12 +163,9 @@ void StartRecording() {
     }
 
     ed.dataBytes = ed.recBytes;
-    ed.channels = ed.recChannels;
+    SetSampleLayout(ed.recChannels, ed.recBits);
     ed.sampleRate = ed.recRate;
-    ed.frameBytes = ed.waveFormat.wf.nBlockAlign;
-    ed.bitsPerSample = ed.recBits;
     ed.frameCount = ed.dataBytes / ed.frameBytes;
-    ed.centerValue = ed.recBits == 8 ? 128 : 0x8000;
 
     ResetPlayCursor();
     ViewWhole();

@@ -79,6 +79,9 @@ struct EditorState {
     int16_t markerX = 0;
     int16_t markerDragX = 0;
     Flag isPlacingMarker = 0;
+    // The pointer's column at the last mouse message the view handled; a
+    // drag whose capture is taken away ends there.
+    int16_t lastPointerX = 0;
 
     // Playback, recording and device capabilities
     Flag isPlaying = 0;
@@ -92,6 +95,9 @@ struct EditorState {
     uint32_t maxPlayRate = 0;
     uint32_t outMaxRate[4] = {0, 0, 0, 0};
     uint32_t inMaxRate[4] = {0, 0, 0, 0};
+    // Whether the panel's start probes the devices; false while the program
+    // starts, which probes them once the window is painted (ShowEditor).
+    Flag probeInPanel = 1;
     uint32_t playStartFrame = 0;
     uint32_t playFrames = 0;
     PCMWAVEFORMAT waveFormat = {};
@@ -117,6 +123,8 @@ struct EditorState {
     // Windows and drawing objects
     HWND hMainWnd = 0;
     HWND hPanel = 0;
+    // The panel's procedure instance, let go when the message loop ends.
+    FARPROC panelProc = nullptr;
     HMENU hMenu = 0;
     HWND hSampleWnd = 0;
     HWND hViewScroll = 0;
@@ -132,6 +140,7 @@ struct EditorState {
 
 extern EditorState ed;
 
-// Puts every field back to its initial value; the entry point starts with
-// this state, and tests use it to begin each case afresh.
+// Puts every field back to its initial value, and clears the addresses the
+// sample memory recorded for the blocks the record held; the entry point
+// starts with this state, and tests use it to begin each case afresh.
 void ResetEditorState();

@@ -32,6 +32,11 @@ constexpr const char* kReadFile = "Error reading file !";
 constexpr const char* kWriteFile = "Error writing file ! Nothing was saved";
 constexpr const char* kFolderRefused =
     "This folder does not allow saving: no new file can be made in it ! Nothing was saved";
+constexpr const char* kFileRefused = "This file does not allow saving: it is read-only ! Nothing was saved";
+constexpr const char* kDiskRefused =
+    "This disk does not allow saving: it is mounted read-only ! Nothing was saved";
+constexpr const char* kLinkRefused =
+    "This link may not be followed: links in shared folders are protected ! Nothing was saved";
 constexpr const char* kVocEightBit = "VOC files hold 8-bit samples only ! Convert the sample to 8 bits first";
 constexpr const char* kVocChannels = "VOC files hold at most 256 channels ! Save the sample as WAV";
 constexpr const char* kFrameTooLarge =

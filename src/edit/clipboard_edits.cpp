@@ -6,21 +6,19 @@
 
 #include "audio/playback.h"
 #include "audio/recording.h"
+#include "core/busy_cursor.h"
 #include "core/editor_state.h"
 #include "core/message_boxes.h"
 #include "core/messages.h"
-#include "edit/edit_cursor.h"
+#include "edit/edit_frames.h"
 #include "edit/edits.h"
+#include "edit/finish_edit.h"
 #include "edit/sample_loops.h"
 #include "memory/in_pieces.h"
 #include "memory/sample_memory.h"
 #include "view/view.h"
 
 namespace {
-
-uint32_t OldFrameCount() {
-    return ed.dataBytes / ed.frameBytes;
-}
 
 uint8_t* SampleFrame(uint32_t frame) {
     return sampleBytes + size_t(frame) * ed.frameBytes;
@@ -60,13 +58,6 @@ bool GrowSample(uint64_t frames) {
         return false;
     }
     return AllocSample(uint32_t(size)) != 0;
-}
-
-// Bytes past the last whole frame (a file may end inside a frame) that a
-// growth has just uncovered are set to silence.
-void SilencePartialFrame() {
-    size_t whole = size_t(ed.frameCount) * ed.frameBytes;
-    SilenceBytes(sampleBytes + whole, ed.dataBytes - whole, ed.bitsPerSample);
 }
 
 // The marker may lie past the end after an edit that shortened the sample;
@@ -151,10 +142,7 @@ void CutBlock() {
     AllocSample(ed.dataBytes);
     LowerViewAfterCut(removed);
     ResetSelection();
-    ShowArrow();
-    ed.isModified = 1;
-    RefreshView();
-    UpdateStatus();
+    FinishEdit();
 }
 
 void PasteClipboard() {
@@ -183,10 +171,7 @@ void PasteInsert() {
     UnlockClipboard();
     ed.viewEnd += ed.clipFrames;
     ResetSelection();
-    ShowArrow();
-    ed.isModified = 1;
-    RefreshView();
-    UpdateStatus();
+    FinishEdit();
 }
 
 namespace {
@@ -220,10 +205,7 @@ void PasteOver(bool mix) {
     }
     UnlockSample();
     UnlockClipboard();
-    ShowArrow();
-    ed.isModified = 1;
-    RefreshView();
-    UpdateStatus();
+    FinishEdit();
 }
 
 }  // namespace
@@ -250,8 +232,5 @@ void TrimToBlock() {
     AllocSample(ed.dataBytes);
     ViewWhole();
     ResetSelection();
-    ShowArrow();
-    ed.isModified = 1;
-    RefreshView();
-    UpdateStatus();
+    FinishEdit();
 }

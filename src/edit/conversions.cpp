@@ -8,20 +8,18 @@
 #include "audio/device_caps.h"
 #include "audio/playback.h"
 #include "audio/recording.h"
+#include "core/busy_cursor.h"
 #include "core/editor_state.h"
 #include "core/message_boxes.h"
 #include "core/messages.h"
-#include "edit/edit_cursor.h"
+#include "edit/edit_frames.h"
 #include "edit/edits.h"
+#include "edit/finish_edit.h"
 #include "edit/sample_loops.h"
 #include "memory/sample_memory.h"
 #include "view/view.h"
 
 namespace {
-
-uint32_t OldFrameCount() {
-    return ed.dataBytes / ed.frameBytes;
-}
 
 // Doubles the block for a conversion; a doubled length that the 32-bit
 // length cannot hold fails like an allocation, and a new frame larger than a
@@ -38,20 +36,6 @@ bool DoubleSample() {
     return AllocSample(ed.dataBytes * 2) != 0;
 }
 
-// A file may end inside a frame; the bytes after the last whole frame that a
-// conversion leaves without a converted value are set to silence.
-void SilencePartialFrame() {
-    size_t whole = size_t(ed.frameCount) * ed.frameBytes;
-    SilenceBytes(sampleBytes + whole, ed.dataBytes - whole, ed.bitsPerSample);
-}
-
-void FinishConversion() {
-    ShowArrow();
-    ed.isModified = 1;
-    RefreshView();
-    UpdateStatus();
-}
-
 }  // namespace
 
 void SwapChannels() {
@@ -62,7 +46,7 @@ void SwapChannels() {
     // No lock of its own: the address recorded by the last lock is the
     // block's address for its whole life.
     SwapStereo(sampleBytes, OldFrameCount(), ed.bitsPerSample);
-    FinishConversion();
+    FinishEdit();
 }
 
 void ConvertChannels() {
@@ -79,8 +63,7 @@ void ConvertChannels() {
         LockSample();
         MonoToStereo(sampleBytes, frames, ed.bitsPerSample);
         UnlockSample();
-        ed.channels = 2;
-        ed.frameBytes = uint16_t(FrameSize(ed.channels, ed.bitsPerSample));
+        SetSampleLayout(2, ed.bitsPerSample);
         ed.dataBytes *= 2;
     } else {
         // Stereo halves the data, bytes of a last partial frame included;
@@ -90,15 +73,14 @@ void ConvertChannels() {
         LockSample();
         MixDownToMono(sampleBytes, frames, ed.channels, ed.bitsPerSample);
         UnlockSample();
-        ed.channels = 1;
-        ed.frameBytes = uint16_t(FrameSize(ed.channels, ed.bitsPerSample));
+        SetSampleLayout(1, ed.bitsPerSample);
         AllocSample(monoBytes);
         ed.dataBytes = monoBytes;
     }
     UpdateCanPlay();
     ed.frameCount = ed.dataBytes / ed.frameBytes;
     SilencePartialFrame();
-    FinishConversion();
+    FinishEdit();
 }
 
 void ConvertBits() {
@@ -115,9 +97,7 @@ void ConvertBits() {
         // Every stored value, also those of a last partial frame.
         WidenBits(sampleBytes, ed.dataBytes);
         UnlockSample();
-        ed.bitsPerSample = 16;
-        ed.centerValue = 0x8000;
-        ed.frameBytes = uint16_t(FrameSize(ed.channels, ed.bitsPerSample));
+        SetSampleLayout(ed.channels, 16);
         ed.dataBytes *= 2;
     } else {
         // Every whole stored value becomes one byte, also those of a last
@@ -126,15 +106,13 @@ void ConvertBits() {
         LockSample();
         NarrowBits(sampleBytes, values, ed.bitsPerSample);
         UnlockSample();
-        ed.bitsPerSample = 8;
-        ed.centerValue = 128;
-        ed.frameBytes = ed.channels;
+        SetSampleLayout(ed.channels, 8);
         ed.dataBytes = values;
         AllocSample(ed.dataBytes);
     }
     UpdateCanPlay();
     ed.frameCount = ed.dataBytes / ed.frameBytes;
-    FinishConversion();
+    FinishEdit();
 }
 
 // Keeps frames 0, 2, 4, ... and plays them at half the file's rate. The test
@@ -156,5 +134,5 @@ void HalveSampleRate() {
     ResetSelection();
     ViewWhole();
     AllocSample(ed.dataBytes);
-    FinishConversion();
+    FinishEdit();
 }

@@ -2,8 +2,8 @@
 // Reverse, Mute, Fade In and Fade Out of the selected block, in place.
 #include "audio/playback.h"
 #include "audio/recording.h"
+#include "core/busy_cursor.h"
 #include "core/editor_state.h"
-#include "edit/edit_cursor.h"
 #include "edit/edits.h"
 #include "edit/sample_loops.h"
 #include "memory/sample_memory.h"

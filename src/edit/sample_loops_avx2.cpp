@@ -4,8 +4,9 @@
 #include "edit/sample_loops_avx2.h"
 
 namespace {
+// A test seam, not editor state: tests turn the AVX2 loops off.
 [[maybe_unused]] bool avx2Allowed = true;
-}
+}  // namespace
 
 void AllowAvx2(bool allowed) {
     avx2Allowed = allowed;
@@ -16,6 +17,7 @@ void AllowAvx2(bool allowed) {
 #include <immintrin.h>
 
 bool HaveAvx2() {
+    // What the processor can do, asked once: not editor state.
     static const bool supported = __builtin_cpu_supports("avx2");
     return supported && avx2Allowed;
 }

@@ -13,20 +13,24 @@
 #include "audio/device_caps.h"
 #include "audio/playback.h"
 #include "audio/recording.h"
+#include "core/busy_cursor.h"
 #include "core/editor_state.h"
 #include "core/message_boxes.h"
 #include "core/messages.h"
 #include "files/file_io.h"
 #include "files/voc_blocks.h"
 #include "files/voc_format.h"
+#include "files/voc_layout.h"
 #include "files/wav_format.h"
+#include "files/wav_layout.h"
 #include "memory/sample_memory.h"
 #include "view/view.h"
 
 namespace {
-constexpr uint32_t kWavHeader = 44;
-constexpr uint32_t kVocPlainHeader = 32;
-constexpr uint32_t kVocExtendedHeader = 40;
+constexpr uint32_t kWavHeader = wav::kHeaderSize;
+constexpr uint32_t kVocPlainHeader = voc::kPlainHeaderSize;
+constexpr uint32_t kVocExtendedHeader = voc::kExtendedHeaderSize;
+static_assert(sizeof ed.headerBuffer >= kWavHeader && sizeof ed.headerBuffer >= kVocExtendedHeader);
 
 uint32_t HeaderSize(FileType type) {
     return type == Wav ? kWavHeader : type == VocPlain ? kVocPlainHeader : kVocExtendedHeader;
@@ -83,10 +87,6 @@ bool VocHolds() {
     return true;
 }
 
-void ShowCursor(int id) {
-    SetCursor(LoadCursor(0, id));
-}
-
 // Reads the header of `size` bytes into `headerBuffer` at `offset`; a file
 // that ends before it is refused with `tooShort`.
 bool ReadHeader(int fd, uint32_t offset, uint32_t size, uint64_t fileSize, const char* tooShort) {
@@ -123,7 +123,7 @@ bool ReadOpenFile(int fd) {
         }
     } else {
         if (!ReadHeader(fd, 0, kVocPlainHeader, fileSize, msg::kVocTooShort)) return false;
-        if (ed.headerBuffer[26] == 8) {
+        if (ed.headerBuffer[voc::kFileHeaderSize + voc::kBlockType] == voc::kExtendedType) {
             if (!ReadHeader(fd, kVocPlainHeader, kVocExtendedHeader - kVocPlainHeader, fileSize,
                             msg::kVocTooShort))
                 return false;
@@ -279,7 +279,7 @@ void SaveSampleAs() {
 }
 
 bool ReadSampleFile() {
-    ShowCursor(IDC_WAIT);
+    ShowHourglass();
     bool ok = false;
     // Non-blocking, so that a named pipe does not hang the open.
     int fd = open(ed.filePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -289,13 +289,14 @@ bool ReadSampleFile() {
         ok = ReadOpenFile(fd);
         close(fd);
     }
-    ShowCursor(IDC_ARROW);
+    ShowArrow();
     return ok;
 }
 
+// The header's layout has already set frameBytes and centerValue
+// (SetSampleLayout).
 void DeriveFormat() {
     ed.frameCount = ed.dataBytes / ed.frameBytes;
-    ed.centerValue = ed.bitsPerSample == 8 ? 128 : 32768;
     ed.fileRate = ed.sampleRate;
     UpdateCanPlay();
 }
@@ -304,7 +305,7 @@ bool WriteSampleFile() {
     // A VOC header declares 8-bit data and a channel count in one byte: other
     // layouts under it would read back as noise or with other frames.
     if (IsVoc(ed.fileType) && !VocHolds()) return false;
-    ShowCursor(IDC_WAIT);
+    ShowHourglass();
     if (ed.fileType == Wav)
         BuildWavHeader();
     else
@@ -336,6 +337,9 @@ bool WriteSampleFile() {
     if (result == ReplaceResult::CannotCreate) ShowError(msg::kOpenFile);
     if (result == ReplaceResult::FolderRefused) ShowError(msg::kFolderRefused);
     if (result == ReplaceResult::WriteFailed) ShowError(msg::kWriteFile);
-    ShowCursor(IDC_ARROW);
+    if (result == ReplaceResult::FileReadOnly) ShowError(msg::kFileRefused);
+    if (result == ReplaceResult::DiskReadOnly) ShowError(msg::kDiskRefused);
+    if (result == ReplaceResult::LinkRefused) ShowError(msg::kLinkRefused);
+    ShowArrow();
     return result == ReplaceResult::Done;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Whole reads and writes over read(2) and write(2) (long ones over pread(2)
-// and pwrite(2) on a few threads), and the replacing save.
+// and pwrite(2) on a few threads), the save's test seams, and the save's
+// entry (its procedure is in save_file.cpp).
 #include "files/file_io.h"
 
 #include <fcntl.h>
@@ -10,12 +11,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
 
-#include "files/save_cleanup.h"
+#include "files/save_file.h"
+#include "files/save_steps.h"
 #include "memory/in_pieces.h"
 
 namespace {
@@ -24,17 +25,16 @@ constexpr uint64_t kChunk = uint64_t(1) << 30;
 // A save writes in runs of this size and has the disk start on each run
 // while it writes the next, so that the flush at the end finds little left.
 constexpr uint64_t kFlushRun = uint64_t(2) << 20;
-// Symbolic links followed before a path counts as a loop, as the kernel does.
-constexpr int kMaxLinks = 40;
 
-ReadCall readCall = ::read;
-WriteCall writeCall = ::write;
-bool syncBeforeRename = true;
-SaveStepHook stepHook = nullptr;
-
-bool StepGoesOn(SaveStep step) {
-    return !stepHook || stepHook(step);
-}
+// The file layer's test seams, not editor state: they outlive every
+// document, and ResetEditorState leaves them to the tests that set them.
+ReadCall readCall = ::read;     // the read(2) a test may replace
+WriteCall writeCall = ::write;  // the write(2) a test may replace
+bool syncBeforeRename = true;   // off only where a save is timed apart from the disk
+// A test's stop between two steps of a save, and its flush in place of
+// fdatasync(2) and fsync(2); read by the background removal too.
+std::atomic<SaveStepHook> stepHook{nullptr};
+std::atomic<FlushCall> flushCall{nullptr};
 
 bool WriteFully(int fd, const void* buffer, uint64_t count) {
     const char* p = static_cast<const char*>(buffer);
@@ -114,103 +114,6 @@ bool WritePieces(int fd, const std::vector<WritePiece>& pieces) {
     }
     return true;
 }
-
-std::string FolderOf(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-// The file a save really replaces: symbolic links are followed, whether or
-// not the last one points at an existing file, so that the links stay and
-// the file they name gets the new contents. False for a loop of links.
-bool ResolveTarget(const std::string& path, std::string* target) {
-    *target = path;
-    for (int hops = 0; hops <= kMaxLinks; ++hops) {
-        struct stat st;
-        if (lstat(target->c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
-        std::string link(st.st_size > 0 ? size_t(st.st_size) + 1 : PATH_MAX, '\0');
-        ssize_t n = readlink(target->c_str(), link.data(), link.size());
-        if (n <= 0 || size_t(n) >= link.size()) return false;
-        link.resize(size_t(n));
-        *target = link[0] == '/' ? link : FolderOf(*target) + "/" + link;
-    }
-    return false;
-}
-
-mode_t DefaultFileMode() {
-    mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
-}
-
-// A refusal by the folder itself, as opposed to a folder that is not there.
-bool FolderRefuses(int error) {
-    return error == EACCES || error == EPERM || error == EROFS;
-}
-
-// The new file: unnamed in the folder until it is complete (so that a crash
-// while writing leaves nothing behind), or, where the file system has no
-// unnamed files, under a hidden save name from the start. `*named` says
-// whether `*name` already holds it.
-int CreateNewFile(const std::string& folder, std::string* name, bool* named) {
-    *named = false;
-    if (access("/proc/self/fd", X_OK) == 0) {
-        int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-        if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
-    }
-    for (int tries = 0; tries < 100; ++tries) {
-        *name = NewSaveName(folder);
-        int fd = open(name->c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
-        if (fd >= 0) *named = true;
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    errno = EEXIST;
-    return -1;
-}
-
-// Gives the complete unnamed file a hidden name in the folder.
-bool NameNewFile(int fd, const std::string& folder, std::string* name) {
-    std::string self = "/proc/self/fd/" + std::to_string(fd);
-    for (int tries = 0; tries < 100; ++tries) {
-        *name = NewSaveName(folder);
-        if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name->c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
-        if (errno != EEXIST) return false;
-    }
-    return false;
-}
-
-// Puts the complete new file, under its hidden name, in the target's place.
-// An existing target trades places with it in one step: the old contents
-// then live on under the hidden name alone, and their blocks are freed when
-// that goes, in the background, rather than inside the rename. At every
-// moment the folder holds the target, whole, and at most one hidden name.
-// Where the file system cannot trade places, a plain rename frees the old
-// blocks at once. `*replaced` says whether the hidden name now holds them.
-bool PutInPlace(const std::string& newName, const std::string& target, bool exists, bool* replaced) {
-    *replaced = false;
-    if (exists && renameat2(AT_FDCWD, newName.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
-        // Whatever now has the hidden name is removed later: it must be the
-        // plain file checked before, not something put there meanwhile.
-        struct stat st;
-        if (lstat(newName.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-            *replaced = true;
-            return true;
-        }
-        renameat2(AT_FDCWD, newName.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE);
-        return false;
-    }
-    return rename(newName.c_str(), target.c_str()) == 0;
-}
-
-bool CopyPermissions(int fd, bool exists, const struct stat& old) {
-    if (!exists) return fchmod(fd, DefaultFileMode()) == 0;
-    if (fchmod(fd, old.st_mode & 07777) != 0) return false;
-    // Keeping the owner works only with the right to give files away.
-    if (fchown(fd, old.st_uid, old.st_gid) != 0) (void)fchmod(fd, old.st_mode & 0777);
-    return true;
-}
 }  // namespace
 
 void SetFileSyncForTest(bool on) {
@@ -224,6 +127,30 @@ void SetFileCallsForTest(ReadCall r, WriteCall w) {
 
 void SetSaveStepHookForTest(SaveStepHook hook) {
     stepHook = hook;
+}
+
+void SetFlushCallForTest(FlushCall call) {
+    flushCall = call;
+}
+
+bool SaveStepGoesOn(SaveStep step) {
+    SaveStepHook hook = stepHook;
+    return !hook || hook(step);
+}
+
+bool FlushFile(int fd) {
+    if (!syncBeforeRename) return true;
+    FlushCall call = flushCall;
+    return (call ? call(fd) : fdatasync(fd)) == 0;
+}
+
+bool FlushFolder(int fd) {
+    if (!syncBeforeRename) return true;
+    FlushCall call = flushCall;
+    if ((call ? call(fd) : fsync(fd)) == 0) return true;
+    // A folder opened only for making names (it may not be read) and a file
+    // system that cannot flush folders leave nothing more to do.
+    return errno == EBADF || errno == EINVAL;
 }
 
 namespace {
@@ -297,42 +224,7 @@ int64_t ReadFully(int fd, void* buffer, uint64_t count) {
 }
 
 ReplaceResult ReplaceFile(const std::string& path, const std::vector<WritePiece>& pieces) {
-    std::string target;
-    if (!ResolveTarget(path, &target)) return ReplaceResult::CannotCreate;
-    struct stat old;
-    bool exists = stat(target.c_str(), &old) == 0;
-    // Something that is not a plain file, or a file we may not write, is not
-    // replaced behind the user's back.
-    if (exists && (!S_ISREG(old.st_mode) || access(target.c_str(), W_OK) != 0))
-        return ReplaceResult::CannotCreate;
-
-    std::string folder = FolderOf(target);
-    std::string newName;
-    bool named = false;
-    int fd = CreateNewFile(folder, &newName, &named);
-    if (fd < 0) return FolderRefuses(errno) ? ReplaceResult::FolderRefused : ReplaceResult::CannotCreate;
-    // Names that an earlier save could not remove (it crashed) go with this
-    // one; the folder is listed before this save adds its own.
-    std::vector<std::string> leftovers = FindSaveLeftovers(folder);
-    if (named) std::erase(leftovers, newName);
-
-    bool ok = WritePieces(fd, pieces) && CopyPermissions(fd, exists, old);
-    // The new contents must be on the disk before they replace the old ones.
-    if (ok && syncBeforeRename) ok = fdatasync(fd) == 0;
-    ok = ok && StepGoesOn(SaveStep::Written);
-    if (ok && !named) ok = named = NameNewFile(fd, folder, &newName);
-    if (close(fd) != 0) ok = false;
-    ok = ok && StepGoesOn(SaveStep::NewNamed);
-    bool replaced = false;
-    if (ok) ok = PutInPlace(newName, target, exists, &replaced);
-    if (!ok) {
-        // The target still has its old contents under its own name.
-        if (named) leftovers.push_back(newName);
-        RemoveLater(std::move(leftovers));
-        return ReplaceResult::WriteFailed;
-    }
-    StepGoesOn(SaveStep::Renamed);
-    if (replaced) leftovers.push_back(newName);
-    RemoveLater(std::move(leftovers));
-    return ReplaceResult::Done;
+    uint64_t length = 0;
+    for (const WritePiece& piece : pieces) length += piece.count;
+    return SaveFile(path, length, [&](int fd) { return WritePieces(fd, pieces); });
 }

@@ -11,28 +11,27 @@
 #include "core/messages.h"
 #include "files/le_bytes.h"
 #include "files/voc_blocks.h"
+#include "files/voc_layout.h"
 #include "memory/sample_memory.h"
 
 namespace {
-constexpr const char kSignature[] = "Creative Voice File";
-constexpr uint32_t kPlainPrefix = 32;
-constexpr uint32_t kExtendedPrefix = 40;
-constexpr uint32_t kPlainBlockHeader = 6;
-constexpr uint32_t kExtendedBlockHeader = 14;
-// The file header before the first block.
-constexpr uint32_t kFileHeaderSize = 26;
-// Block types: sound data, and the extended block that goes before a sound
-// block and gives its rate and channels.
-constexpr uint8_t kSoundBlockType = 1;
-constexpr uint8_t kExtendedBlockType = 8;
-// An extended block's own bytes; the type of its sound block follows them.
-constexpr uint32_t kExtendedBlockSize = 8;
-// A sound block's 24-bit length starts this many bytes before its data
-// (length, time constant, pack byte).
-constexpr uint32_t kLengthBeforeData = 5;
+constexpr const char kSignatureText[] = "Creative Voice File";
+// The version the writer gives its files.
+constexpr uint16_t kWrittenVersion = 0x010A;
 
 uint32_t PrefixSize() {
-    return ed.fileType == VocExtended ? kExtendedPrefix : kPlainPrefix;
+    return ed.fileType == VocExtended ? voc::kExtendedHeaderSize : voc::kPlainHeaderSize;
+}
+
+// The check word that goes with a version.
+uint16_t CheckWord(uint16_t version) {
+    return uint16_t(0x1233 - version);
+}
+
+// Where the 24-bit length of the sound block lies in a block header (a sound
+// block, or an extended block and its sound block) of `size` bytes.
+uint32_t SoundLengthIn(uint32_t size) {
+    return size - voc::kSoundHeaderSize + voc::kBlockLength;
 }
 
 // The 8-bit time constant of a rate: 256 - 1000000 / rate. Rates the byte
@@ -57,49 +56,50 @@ uint16_t WordTimeConstant(uint64_t rate) {
 
 int ParseVocHeader() {
     const uint8_t* h = ed.headerBuffer;
-    uint16_t version = GetLe16(h + 22);
-    if (std::memcmp(h, kSignature, 19) != 0 || GetLe16(h + 24) != uint16_t(0x1233 - version)) {
+    const uint8_t* block = h + voc::kFileHeaderSize;
+    uint16_t version = GetLe16(h + voc::kVersion);
+    if (std::memcmp(h + voc::kSignature, kSignatureText, voc::kSignatureSize) != 0 ||
+        GetLe16(h + voc::kCheckWord) != CheckWord(version)) {
         ShowError(msg::kNotVoc);
         return 0;
     }
     if (ed.fileType == VocExtended) {
-        ed.channels = uint16_t(h[33] + 1);
-        uint32_t q = 256000000u / (65536u - GetLe16(h + 30));
-        ed.sampleRate = ed.channels == 1 ? q : q / 2;
-        ed.frameBytes = ed.channels;
+        const uint16_t channels = uint16_t(block[voc::kExtendedMode] + 1);
+        uint32_t q = 256000000u / (65536u - GetLe16(block + voc::kExtendedTimeConstant));
+        ed.sampleRate = channels == 1 ? q : q / 2;
+        SetSampleLayout(channels, 8);
     } else {
-        ed.sampleRate = 1000000u / (256u - h[30]);
-        ed.channels = 1;
-        ed.frameBytes = 1;
+        ed.sampleRate = 1000000u / (256u - block[voc::kSoundTimeConstant]);
+        SetSampleLayout(1, 8);
     }
-    ed.bitsPerSample = 8;
     ed.dataBytes = ed.fileLength - PrefixSize();
     return 1;
 }
 
 void BuildVocHeader() {
     uint8_t* h = ed.headerBuffer;
-    std::memcpy(h, kSignature, 19);
-    h[19] = 0x1A;
-    PutLe16(h + 20, 26);
-    PutLe16(h + 22, 0x010A);
-    PutLe16(h + 24, 0x1129);
-    uint8_t* sound = h + kFileHeaderSize;
+    std::memcpy(h + voc::kSignature, kSignatureText, voc::kSignatureSize);
+    h[voc::kEndOfFileMark] = 0x1A;
+    PutLe16(h + voc::kFirstBlockOffset, voc::kFileHeaderSize);
+    PutLe16(h + voc::kVersion, kWrittenVersion);
+    PutLe16(h + voc::kCheckWord, CheckWord(kWrittenVersion));
+    uint8_t* sound = h + voc::kFileHeaderSize;
     if (ed.fileType == VocExtended) {
         uint64_t rate = ed.channels == 1 ? uint64_t(ed.sampleRate) : 2 * uint64_t(ed.sampleRate);
-        h[kFileHeaderSize] = kExtendedBlockType;
-        PutLe24(h + 27, 4);
-        PutLe16(h + 30, WordTimeConstant(rate));
-        h[32] = 0;
-        h[33] = uint8_t(ed.channels - 1);
-        sound = h + kFileHeaderSize + kExtendedBlockSize;
+        uint8_t* extended = sound;
+        extended[voc::kBlockType] = voc::kExtendedType;
+        PutLe24(extended + voc::kBlockLength, voc::kExtendedLength);
+        PutLe16(extended + voc::kExtendedTimeConstant, WordTimeConstant(rate));
+        extended[voc::kExtendedPack] = 0;
+        extended[voc::kExtendedMode] = uint8_t(ed.channels - 1);
+        sound = extended + voc::kExtendedBlockSize;
     }
     // A block length has 24 bits: longer data go on in further blocks of the
     // same layout, which the writer adds after the first block's data.
-    sound[0] = kSoundBlockType;
-    PutLe24(sound + 1, VocFirstBlockData(ed.dataBytes) + 2);
-    sound[4] = ByteTimeConstant(ed.sampleRate);
-    sound[5] = 0;
+    sound[voc::kBlockType] = voc::kSoundType;
+    PutLe24(sound + voc::kBlockLength, VocFirstBlockData(ed.dataBytes) + voc::kSoundLengthOverData);
+    sound[voc::kSoundTimeConstant] = ByteTimeConstant(ed.sampleRate);
+    sound[voc::kSoundPack] = 0;
 }
 
 // Joins the data of further sound blocks to the first one. The blocks are
@@ -108,17 +108,17 @@ void BuildVocHeader() {
 // blocks costs one pass over its data.
 int MergeVocBlocks() {
     const bool extended = ed.fileType == VocExtended;
-    const uint32_t header = extended ? kExtendedBlockHeader : kPlainBlockHeader;
+    const uint32_t header = VocBlockHeaderSize();
     const char* typeError = extended ? msg::kVocExtendedBlock : msg::kVocPlainBlock;
     uint8_t* data = static_cast<uint8_t*>(sampleData);
     const uint32_t bytesRead = ed.fileLength - PrefixSize();
 
-    uint32_t firstLength = GetLe24(ed.headerBuffer + PrefixSize() - kLengthBeforeData);
-    if (firstLength < 2) {
+    uint32_t firstLength = GetLe24(ed.headerBuffer + voc::kFileHeaderSize + SoundLengthIn(header));
+    if (firstLength < voc::kSoundLengthOverData) {
         ShowError(msg::kVocPlainBlock);
         return 0;
     }
-    uint32_t joined = firstLength - 2;
+    uint32_t joined = firstLength - voc::kSoundLengthOverData;
     if (joined > bytesRead) {
         // The first block claims more than the file holds: keep what is there.
         ShowError(msg::kDataCutOff);
@@ -126,7 +126,7 @@ int MergeVocBlocks() {
     }
     uint32_t next = joined;
     while (bytesRead - next >= 2) {
-        if (data[next] != (extended ? kExtendedBlockType : kSoundBlockType)) {
+        if (data[next + voc::kBlockType] != (extended ? voc::kExtendedType : voc::kSoundType)) {
             ShowError(typeError);
             return 0;
         }
@@ -135,16 +135,17 @@ int MergeVocBlocks() {
             ShowError(msg::kVocPlainBlock);
             return 0;
         }
-        if (extended && data[next + kExtendedBlockSize] != kSoundBlockType) {
+        if (extended && data[next + voc::kExtendedBlockSize + voc::kBlockType] != voc::kSoundType) {
             ShowError(typeError);
             return 0;
         }
-        uint32_t length = GetLe24(data + next + header - kLengthBeforeData);
-        if (length < 2 || uint64_t(next) + header + (length - 2) > bytesRead) {
+        uint32_t length = GetLe24(data + next + SoundLengthIn(header));
+        const uint32_t over = voc::kSoundLengthOverData;
+        if (length < over || uint64_t(next) + header + (length - over) > bytesRead) {
             ShowError(msg::kVocPlainBlock);
             return 0;
         }
-        uint32_t n = length - 2;
+        uint32_t n = length - over;
         std::memmove(data + joined, data + next + header, n);
         joined += n;
         next += header + n;
@@ -156,11 +157,11 @@ int MergeVocBlocks() {
 }
 
 uint32_t VocBlockHeaderSize() {
-    return ed.fileType == VocExtended ? kExtendedBlockHeader : kPlainBlockHeader;
+    return ed.fileType == VocExtended ? voc::kExtendedPairSize : voc::kSoundHeaderSize;
 }
 
 void BuildVocBlockHeader(uint8_t* out, uint32_t blockData) {
     uint32_t size = VocBlockHeaderSize();
-    std::memcpy(out, ed.headerBuffer + kFileHeaderSize, size);
-    PutLe24(out + size - kLengthBeforeData, blockData + 2);
+    std::memcpy(out, ed.headerBuffer + voc::kFileHeaderSize, size);
+    PutLe24(out + SoundLengthIn(size), blockData + voc::kSoundLengthOverData);
 }

@@ -18,6 +18,9 @@ enum class SampleWord : uint16_t {};
 
 // Addresses recorded by the lock operations; kept after the unlock. The
 // blocks never move, so they stay right for the blocks' whole life.
+// They are this module's own state, not fields of `ed`: only the lock
+// operations set them, and the value loops are written for addresses that are
+// objects apart from the record (see SampleByte). ResetEditorState clears them.
 extern uint8_t* sampleBytes;
 extern SampleWord* sampleWords;
 extern void* sampleData;
@@ -43,20 +46,34 @@ inline size_t FrameSize(uint16_t channels, uint16_t bits) {
     return size_t(channels) * SampleWidth(bits);
 }
 
+// Gives the sample `channels` channels of `bits` bits, with what follows
+// from them: the bytes of a frame, and the silence of the accessors' scale,
+// 128 for 8-bit data and 0x8000 for every other width. The file headers, the
+// recording and the conversions all set the layout through it.
+inline void SetSampleLayout(uint16_t channels, uint16_t bits) {
+    ed.channels = channels;
+    ed.bitsPerSample = bits;
+    ed.frameBytes = uint16_t(FrameSize(channels, bits));
+    ed.centerValue = bits == 8 ? 128 : 0x8000;
+}
+
 // The value of one sample at its own width, on an unsigned scale whose
 // silence is the scale's middle: the byte itself for 8-bit data, the stored
 // signed value with its sign bit inverted otherwise. For 16-bit data this is
 // the accessors' scale. A sample wider than 4 bytes carries its top 4 bytes
 // as its value; writing one clears the bytes below.
+inline unsigned ValueBytes(unsigned width) {
+    return width < 4 ? width : 4;
+}
 inline unsigned ValueBits(unsigned width) {
-    return 8 * (width < 4 ? width : 4);
+    return 8 * ValueBytes(width);
 }
 inline uint32_t SilenceValue(unsigned width) {
     return width == 1 ? 128u : 1u << (ValueBits(width) - 1);
 }
 inline uint32_t LoadValue(const uint8_t* p, unsigned width) {
     if (width == 1) return p[0];
-    const unsigned n = ValueBits(width) / 8;
+    const unsigned n = ValueBytes(width);
     uint32_t v = 0;
     for (unsigned i = 0; i < n; ++i) v |= uint32_t(p[width - n + i]) << (8 * i);
     return v ^ SilenceValue(width);
@@ -66,7 +83,7 @@ inline void StoreValue(uint8_t* p, unsigned width, uint32_t value) {
         p[0] = uint8_t(value);
         return;
     }
-    const unsigned n = ValueBits(width) / 8;
+    const unsigned n = ValueBytes(width);
     value ^= SilenceValue(width);
     for (unsigned i = 0; i < width - n; ++i) p[i] = 0;
     for (unsigned i = 0; i < n; ++i) p[width - n + i] = uint8_t(value >> (8 * i));

@@ -17,11 +17,6 @@
 
 namespace {
 
-FARPROC panelProc = nullptr;
-// False while the program starts: the devices are probed once the window is
-// painted (ShowEditor).
-bool probeInPanel = true;
-
 LRESULT PanelHandler(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_INITDIALOG: return InitPanel(dialog);
@@ -103,7 +98,7 @@ BOOL InitPanel(HWND panel) {
     SetScrollRange(ed.hViewScroll, SB_CTL, 0, kViewBarMax, FALSE);
     SetScrollPos(ed.hViewScroll, SB_CTL, kViewBarStart, TRUE);
 
-    if (probeInPanel) ProbeDeviceCaps();
+    if (ed.probeInPanel) ProbeDeviceCaps();
     DescribeView();
     return TRUE;
 }
@@ -158,8 +153,8 @@ bool StartEditor(int cmdShow) {
                                CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, 0, 0, instance);
     if (!ed.hMainWnd) return false;
     DragAcceptFiles(ed.hMainWnd, TRUE);
-    panelProc = MakeProcInstance(KELVARI_OLDDLGPROC, instance);
-    ed.hPanel = CreateDialog(instance, DLG_PANEL, ed.hMainWnd, panelProc);
+    ed.panelProc = MakeProcInstance(KELVARI_OLDDLGPROC, instance);
+    ed.hPanel = CreateDialog(instance, DLG_PANEL, ed.hMainWnd, ed.panelProc);
     if (!ed.hPanel) {
         DestroyWindow(ed.hMainWnd);
         return false;
@@ -189,9 +184,9 @@ void PumpMessages() {
 // painting and focus is handled, so no command runs without the devices'
 // formats.
 bool ShowEditor(int cmdShow) {
-    probeInPanel = false;
+    ed.probeInPanel = 0;
     const bool started = StartEditor(cmdShow);
-    probeInPanel = true;
+    ed.probeInPanel = 1;
     if (!started) return false;
     PumpUntilFirstPaint(ed.hMainWnd, 2000);
     ProbeDeviceCaps();
@@ -208,6 +203,6 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, const char*, int cmdShow) {
         TranslateMessage(&msg);
         DispatchMessage(&msg);
     }
-    FreeProcInstance(panelProc);
+    FreeProcInstance(ed.panelProc);
     return int(msg.wParam);
 }

@@ -26,6 +26,10 @@ void OnViewRightUp(HWND hwnd, int16_t x);
 void EndDrags();
 void InvertColumn(HWND hwnd, int16_t x);
 void InvertSpan(HWND hwnd, int16_t from, int16_t to);
+// Inverts the play cursor's line at column x, drawn for `frame`, over rows
+// 1 .. viewHeight - 2, when the view shows that frame; inverting it again
+// takes it away. Playback, recording and the paint all draw it so.
+void InvertPlayCursor(HDC dc, uint32_t frame, int16_t x);
 
 // The playback rate's limits and its steps on the rate bar, which shows the
 // rate divided by kRateBarScale; without a sample it stands at the idle rate.

@@ -10,10 +10,6 @@
 
 namespace {
 
-// The pointer's column at the last mouse message the view handled; a drag
-// whose capture is taken away ends there.
-int16_t lastPointerX = 0;
-
 int16_t Clamp(int16_t x, int16_t lo, int16_t hi) {
     return std::max(lo, std::min(x, hi));
 }
@@ -111,7 +107,7 @@ void InvertSpan(HWND hwnd, int16_t from, int16_t to) {
 }
 
 void OnViewLeftDown(HWND hwnd, int16_t x) {
-    lastPointerX = x;
+    ed.lastPointerX = x;
     if (!ed.haveSample) return;
     // A press left of the view can only arrive while the right button holds
     // the capture; it counts as a press on the first column, so that no end
@@ -131,7 +127,7 @@ void OnViewLeftDown(HWND hwnd, int16_t x) {
 }
 
 void OnViewMouseMove(HWND hwnd, int16_t x) {
-    lastPointerX = x;
+    ed.lastPointerX = x;
     if (ed.isSelecting) {
         x = Clamp(x, 0, int16_t(ed.viewWidth - 1));
         UpdateBlockFrom(x);
@@ -148,13 +144,13 @@ void OnViewMouseMove(HWND hwnd, int16_t x) {
 }
 
 void OnViewLeftUp(HWND hwnd, int16_t x) {
-    lastPointerX = x;
+    ed.lastPointerX = x;
     if (!ed.isSelecting) return;
     FinishSelection(hwnd, x);
 }
 
 void OnViewRightDown(HWND hwnd, int16_t x) {
-    lastPointerX = x;
+    ed.lastPointerX = x;
     if (!ed.haveSample) return;
     ed.isPlacingMarker = 1;
     if (MarkerLineShown()) InvertColumn(hwnd, ed.markerX);
@@ -167,7 +163,7 @@ void OnViewRightDown(HWND hwnd, int16_t x) {
 }
 
 void OnViewRightUp(HWND hwnd, int16_t x) {
-    lastPointerX = x;
+    ed.lastPointerX = x;
     if (!ed.isPlacingMarker) return;
     FinishMarker(hwnd, x);
 }
@@ -176,8 +172,8 @@ void OnViewRightUp(HWND hwnd, int16_t x) {
 // left; otherwise another window or a modal box took it, and the drags that
 // remain end where the pointer was last seen, as their releases would.
 void OnViewCaptureLost(HWND hwnd) {
-    if (ed.isPlacingMarker) FinishMarker(hwnd, lastPointerX);
-    if (ed.isSelecting) FinishSelection(hwnd, lastPointerX);
+    if (ed.isPlacingMarker) FinishMarker(hwnd, ed.lastPointerX);
+    if (ed.isSelecting) FinishSelection(hwnd, ed.lastPointerX);
 }
 
 void EndDrags() {

@@ -126,13 +126,7 @@ void PaintView(HWND hwnd) {
         Rectangle(dc, 0, 0, int16_t(ed.viewWidth - 1), int16_t(ed.viewHeight - 1));
         // While recording, the cursor line of the last tick is drawn again:
         // the next tick inverts that column to take the line away.
-        if (ed.isRecording && ed.viewStart <= ed.lastPlayFrame && ed.lastPlayFrame <= ed.viewEnd) {
-            SetROP2(dc, R2_NOT);
-            SelectObject(dc, ed.penCursor);
-            MoveTo(dc, ed.cursorX, 1);
-            LineTo(dc, ed.cursorX, int16_t(ed.viewHeight - 1));
-            SetROP2(dc, R2_COPYPEN);
-        }
+        if (ed.isRecording) InvertPlayCursor(dc, ed.lastPlayFrame, ed.cursorX);
         EndPaint(hwnd, &ps);
         return;
     }
@@ -160,14 +154,16 @@ void PaintView(HWND hwnd) {
         LineTo(dc, ed.markerX, int16_t(ed.viewHeight + 1));
     }
 
-    if (ed.isPlaying) {
-        SetROP2(dc, R2_NOT);
-        SelectObject(dc, ed.penCursor);
-        if (ed.viewStart <= ed.playFrame && ed.playFrame <= ed.viewEnd) {
-            MoveTo(dc, ed.newCursorX, 1);
-            LineTo(dc, ed.newCursorX, int16_t(ed.viewHeight - 1));
-        }
-        SetROP2(dc, R2_COPYPEN);
-    }
+    if (ed.isPlaying) InvertPlayCursor(dc, ed.playFrame, ed.newCursorX);
     EndPaint(hwnd, &ps);
+}
+
+void InvertPlayCursor(HDC dc, uint32_t frame, int16_t x) {
+    if (frame < ed.viewStart || frame > ed.viewEnd) return;
+    const int rop = SetROP2(dc, R2_NOT);
+    HGDIOBJ old = SelectObject(dc, ed.penCursor);
+    MoveTo(dc, x, 1);
+    LineTo(dc, x, int16_t(ed.viewHeight - 1));
+    SelectObject(dc, old);
+    SetROP2(dc, rop);
 }

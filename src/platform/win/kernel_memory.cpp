@@ -2,14 +2,17 @@
 // Global memory blocks. Each block reserves address space for the largest
 // size a 32-bit length can give (4 GiB) once, and commits or releases pages
 // as it grows and shrinks: the block never moves, growth copies nothing, and
-// memory another thread may still read is never freed by a resize.
+// memory another thread may still read is never freed by a resize. Under a
+// limit of the address space (RLIMIT_AS) a block reserves a share of what the
+// limit leaves instead, and grows within that.
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 
+#include "platform/win/memory_limits.h"
 #include "platform/win/winapi.h"
 #include "platform/win/winapi_test.h"
 
@@ -27,11 +30,15 @@
 namespace {
 
 constexpr uint64_t kReserve = uint64_t(1) << 32;
+// Under an address-space limit, room kept for the rest of the program
+// (libraries, threads, pictures) before blocks take their shares.
+constexpr uint64_t kAddressMargin = uint64_t(256) << 20;
 
 struct Block {
     uint8_t* base = nullptr;
     DWORD size = 0;
     uint64_t committed = 0;  // bytes of pages made accessible
+    uint64_t reserved = 0;   // bytes of address space held for growth
     int locks = 0;
 };
 
@@ -49,29 +56,21 @@ uint64_t RoundUp(uint64_t n) {
     return (n + PageSize() - 1) / PageSize() * PageSize();
 }
 
-// Memory the machine can still give without swapping out other programs.
-uint64_t AvailableBytes() {
-    FILE* f = std::fopen("/proc/meminfo", "r");
-    if (!f) return UINT64_MAX;
-    char line[256];
-    uint64_t kb = 0;
-    bool found = false;
-    while (std::fgets(line, sizeof line, f)) {
-        unsigned long long v;
-        if (std::sscanf(line, "MemAvailable: %llu kB", &v) == 1) {
-            kb = v;
-            found = true;
-            break;
-        }
-    }
-    std::fclose(f);
-    return found ? kb * 1024 : UINT64_MAX;
-}
-
 uint64_t TotalCommitted() {
     uint64_t total = 0;
     for (auto& [h, b] : blocks) total += b.committed;
     return total;
+}
+
+// The address space a new block of `bytes` reserves: all a 32-bit size can
+// need, or, under an address-space limit, half of what the limit leaves
+// beyond a margin, and never less than the block needs now.
+uint64_t ReserveFor(uint64_t bytes) {
+    const uint64_t need = std::max(RoundUp(bytes), PageSize());
+    const uint64_t room = AddressSpaceRoom();
+    if (room == UINT64_MAX) return kReserve;
+    const uint64_t share = room > kAddressMargin ? RoundUp((room - kAddressMargin) / 2) : 0;
+    return std::min(kReserve, std::max(need, share));
 }
 
 // Makes the first `bytes` bytes of the block usable; false when that needs
@@ -81,7 +80,8 @@ bool Commit(Block& b, DWORD bytes) {
     if (want > b.committed) {
         uint64_t grow = want - b.committed;
         if (limit && TotalCommitted() + grow > limit) return false;
-        if (grow > AvailableBytes()) return false;
+        if (grow > AvailableMemory()) return false;
+        if (want > b.reserved) return false;
         // The pages are not faulted in here: whatever grew the block writes
         // them next, and a page the kernel zeroes on that first write is
         // still in the cache when the data arrive, where a populate pass
@@ -130,15 +130,17 @@ Block* Find(HGLOBAL h) {
 }  // namespace
 
 HGLOBAL GlobalAlloc(UINT, DWORD bytes) {
-    void* base = mmap(nullptr, kReserve, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    const uint64_t reserve = ReserveFor(bytes);
+    void* base = mmap(nullptr, reserve, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (base == MAP_FAILED) return 0;
     // Large pages make both the faults and the page tables of a big sample
     // cheap; the kernel falls back to small pages where it has none.
-    madvise(base, kReserve, MADV_HUGEPAGE);
+    madvise(base, reserve, MADV_HUGEPAGE);
     Block b;
     b.base = static_cast<uint8_t*>(base);
+    b.reserved = reserve;
     if (!Commit(b, bytes)) {
-        munmap(base, kReserve);
+        munmap(b.base, b.reserved);
         return 0;
     }
     HGLOBAL h = 0;
@@ -148,7 +150,7 @@ HGLOBAL GlobalAlloc(UINT, DWORD bytes) {
         if (candidate && !blocks.count(candidate)) h = candidate;
     }
     if (!h) {
-        munmap(base, kReserve);
+        munmap(b.base, b.reserved);
         return 0;
     }
     PoisonTail(b);
@@ -195,7 +197,7 @@ HGLOBAL GlobalFree(HGLOBAL block) {
     Block* b = Find(block);
     if (!b) return block;
     UnpoisonBlock(*b, b->committed);
-    munmap(b->base, kReserve);
+    munmap(b->base, b->reserved);
     blocks.erase(block);
     return 0;
 }
@@ -207,7 +209,7 @@ DWORD GlobalSize(HGLOBAL block) {
 
 DWORD GetFreeSpace(UINT) {
     if (freeSpaceForTest) return freeSpaceForTest;
-    uint64_t avail = AvailableBytes();
+    uint64_t avail = AvailableMemory();
     if (limit) {
         uint64_t used = TotalCommitted();
         uint64_t left = used < limit ? limit - used : 0;
@@ -226,4 +228,9 @@ void SetFreeSpaceForTest(DWORD bytes) {
 const void* GlobalAddressForTest(HGLOBAL block) {
     Block* b = Find(block);
     return b ? b->base : nullptr;
+}
+
+uint64_t GlobalReservedForTest(HGLOBAL block) {
+    Block* b = Find(block);
+    return b ? b->reserved : 0;
 }

@@ -67,6 +67,14 @@ void SetGlobalMemoryLimit(uint64_t bytes);
 void SetFreeSpaceForTest(DWORD bytes);
 // Address of a block's first byte, for tests of addresses that must not move.
 const void* GlobalAddressForTest(HGLOBAL block);
+// Bytes of address space a block holds for its growth.
+uint64_t GlobalReservedForTest(HGLOBAL block);
+// The memory limits read from a folder that stands for the root of the file
+// system (its proc/meminfo, proc/self/cgroup, proc/self/mountinfo,
+// proc/self/statm and cgroup files; "" = the real ones), and an
+// address-space limit in place of getrlimit(RLIMIT_AS)'s (0 = that one).
+void SetMemoryFilesRootForTest(const std::string& root);
+void SetAddressSpaceLimitForTest(uint64_t bytes);
 
 // What a person sees of a window: a control clicked as by the mouse (the
 // check box toggles first), a scroll bar moved, the current cursor shape.

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The hourglass while an edit works and the arrow afterwards.
+// The busy cursor: the hourglass while the editor works on the sample or a
+// file, and the arrow again afterwards.
 #pragma once
 
 #include "platform/win/winapi.h"
