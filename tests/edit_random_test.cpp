@@ -13,16 +13,14 @@
 // of each and KELVARI_RANDOM_SEED the seed, for long runs on the sanitizer
 // build:
 //   KELVARI_RANDOM_STEPS=1000000 ./kelvari_tests --gtest_filter='EditRandom.*'
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <random>
 
 #include "edit/edits.h"
 #include "edit_fixture.h"
 #include "edit_model.h"
+#include "scratch_folder.h"
 #include "time_model.h"
 
 namespace {
@@ -230,11 +228,9 @@ TEST_F(EditRandom, DeviceEventsInterleaveWithEveryCommandAndMatchTheTimeModel) {
     auto pick = [&](uint64_t lo, uint64_t hi) { return lo + rng() % (hi - lo + 1); };
     auto chance = [&](unsigned percent) { return rng() % 100 < percent; };
 
-    const std::string base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    std::string dir = base + "/kelvari-random-XXXXXX";
-    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    ScratchFolder folder("random");
     TimeSession session;
-    ASSERT_NO_FATAL_FAILURE(session.Begin(dir, Pattern(1 << 22, uint32_t(seed))));
+    ASSERT_NO_FATAL_FAILURE(session.Begin(folder.path(), Pattern(1 << 22, uint32_t(seed))));
     session.PutFile("a.wav", {1, 8, 11025, Pattern(600, 1)});
     session.PutFile("b.wav", {2, 16, 22050, Pattern(1200, 2)});
     session.PutFile("c.wav", {1, 16, 44100, Pattern(900, 3)});
@@ -320,8 +316,6 @@ TEST_F(EditRandom, DeviceEventsInterleaveWithEveryCommandAndMatchTheTimeModel) {
     std::printf("%llu steps, seed %llu, %.1f s: %s\n", static_cast<unsigned long long>(session.steps),
                 static_cast<unsigned long long>(seed), seconds, session.Coverage().c_str());
     session.End();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
 }
 
 }  // namespace

@@ -4,18 +4,16 @@
 // cancelled or fails stops Close, Exit, Open, Reopen, a dropped file and
 // Record, and the sample stays as it was, modified.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 
 #include "editor_fixture.h"
 #include "file_bytes.h"
 #include "memory/sample_memory.h"
 #include "platform/win/desktop_test.h"
 #include "resources/resource.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -23,28 +21,16 @@ class FilesConfirm : public EditorFixture {
   public:
     void SetUp() override {
         EditorFixture::SetUp();
-        char tmpl[] = "/tmp/kelvari-confirm-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        Put("a.wav", WavFile(1, 11025, 8, Pattern(300, 1)));
-        Put("b.wav", WavFile(1, 11025, 8, Pattern(200, 2)));
+        folder.Put("a.wav", WavFile(1, 11025, 8, Pattern(300, 1)));
+        folder.Put("b.wav", WavFile(1, 11025, 8, Pattern(200, 2)));
     }
     void TearDown() override {
         ClearTestAnswers();
         EditorFixture::TearDown();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
 
-    std::string PathOf(const std::string& name) const { return dir + "/" + name; }
-    void Put(const std::string& name, const Bytes& bytes) {
-        std::ofstream out(PathOf(name), std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    }
-    Bytes Read(const std::string& name) const {
-        std::ifstream in(PathOf(name), std::ios::binary);
-        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    std::string PathOf(const std::string& name) const { return folder.PathOf(name); }
+    Bytes Read(const std::string& name) const { return folder.Read(name); }
     static Bytes Sample() {
         LockSample();
         Bytes b(sampleBytes, sampleBytes + ed.dataBytes);
@@ -66,7 +52,7 @@ class FilesConfirm : public EditorFixture {
         TakeBoxRecords();
     }
 
-    std::string dir;
+    ScratchFolder folder{"confirm"};
     using EditorFixture::Click;
     using EditorFixture::Menu;
 };

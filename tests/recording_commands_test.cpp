@@ -8,14 +8,13 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 
 #include "audio_editor_fixture.h"
 #include "core/messages.h"
 #include "file_bytes.h"
 #include "platform/win/desktop_test.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -30,43 +29,31 @@ class RecordingCommands : public AudioEditorFixture {
   protected:
     void SetUp() override {
         AudioEditorFixture::SetUp();
-        char tmpl[] = "/tmp/kelvari-reccmd-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
         // Reopen of an unsaved recording reads "untitled.wav" from the
         // current folder: the test's own, where there is none.
         char* cwd = getcwd(nullptr, 0);
         oldCwd_ = cwd;
         free(cwd);
-        ASSERT_EQ(chdir(dir_.c_str()), 0);
+        ASSERT_EQ(chdir(folder_.path().c_str()), 0);
         loaded_ = WavFile(1, 11025, 8, Pattern(600, 3));
         other_ = WavFile(2, 22050, 16, Pattern(800, 5));
-        Put("loaded.wav", loaded_);
-        Put("other.wav", other_);
+        folder_.Put("loaded.wav", loaded_);
+        folder_.Put("other.wav", other_);
     }
     void TearDown() override {
         ClearTestAnswers();
         AudioEditorFixture::TearDown();
         EXPECT_EQ(chdir(oldCwd_.c_str()), 0);
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
     }
 
   public:
     // What the rows below act with.
     using EditorFixture::Click;
     using EditorFixture::Menu;
-    std::string PathOf(const std::string& name) const { return dir_ + "/" + name; }
+    std::string PathOf(const std::string& name) const { return folder_.PathOf(name); }
 
   protected:
-    void Put(const std::string& name, const Bytes& bytes) {
-        std::ofstream out(PathOf(name), std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    }
-    Bytes Read(const std::string& name) const {
-        std::ifstream in(PathOf(name), std::ios::binary);
-        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    Bytes Read(const std::string& name) const { return folder_.Read(name); }
 
     // loaded.wav opened, a block and a marker set and the clipboard filled;
     // then one second of mono 8-bit recording, of which kRecorded bytes have
@@ -97,25 +84,14 @@ class RecordingCommands : public AudioEditorFixture {
         Boxes();
     }
 
-    std::string dir_, oldCwd_;
+    ScratchFolder folder_{"reccmd"};
+    std::string oldCwd_;
     Bytes loaded_, other_;
 };
 
 Bytes Recorded(size_t n) {
     Bytes in = InputBytes();
     return Bytes(in.begin(), in.begin() + long(n));
-}
-
-// A box as the test sees it: its kind and its text (a file dialog's name
-// box for file dialogs).
-std::string Describe(const BoxRecord& b) {
-    switch (b.kind) {
-        case BoxRecord::Message: return "box: " + b.text;
-        case BoxRecord::OpenFile: return "open dialog";
-        case BoxRecord::SaveFile: return "save dialog: " + b.ofn.file;
-        case BoxRecord::Dialog: return "dialog " + std::to_string(b.templateId);
-    }
-    return "";
 }
 
 const std::string kAsk = "box: Sample untitled.wav has not been saved; Save it now ?";
@@ -141,72 +117,81 @@ Bytes Reversed(Bytes b) {
 TEST_F(RecordingCommands, EachCommandActsOnWhatWasRecordedOrLooksBesideTheRecording) {
     const Bytes rec = Recorded(kRecorded);
     auto recorded = [rec] { return rec; };
-    auto other = [this] { return Bytes(other_.begin() + 44, other_.end()); };
-    auto menu = [](int id) { return [id](RecordingCommands& t) { t.Menu(id); }; };
-    auto panel = [](int id) { return [id](RecordingCommands& t) { t.Click(id); }; };
+    using Run = std::function<void(RecordingCommands&)>;
+    auto menu = [](int id) { return Run([id](RecordingCommands& t) { t.Menu(id); }); };
+    auto answered = [](int answer, Run then) {
+        return Run([answer, then](RecordingCommands& t) {
+            QueueBoxAnswer(answer);
+            then(t);
+        });
+    };
+    using Shown = std::vector<std::string>;
+    // The recording is taken first and the command acts on it, leaving this
+    // sample, untitled and modified.
+    auto taken = [recorded](const char* what, Run run, Shown boxes = {},
+                            std::function<Bytes()> sample = nullptr, uint16_t channels = 1,
+                            uint16_t bits = 8) {
+        return Row{what, run,  false, sample ? sample : recorded, channels, bits, "untitled.wav",
+                   true, true, boxes};
+    };
+    // The command only looks: the recording goes on.
+    auto looks = [](const char* what, Run run, Shown boxes = {}) {
+        return Row{what, run, true, nullptr, 1, 8, nullptr, false, false, boxes};
+    };
+    // Open and a drop of other.wav once the question is answered No.
+    auto opening = [this](const char* what, Run run, Shown boxes) {
+        return Row{what,  run,  false,       [this] { return Bytes(other_.begin() + 44, other_.end()); },
+                   2,     16,   "other.wav", true,
+                   false, boxes};
+    };
+    // Save and Save As answered saved.wav: the recorded bytes go there.
+    auto saving = [recorded](const char* what, int id) {
+        Run run = [id](RecordingCommands& t) {
+            QueueFileAnswer(t.PathOf("saved.wav"), 0);
+            t.Menu(id);
+        };
+        return Row{what,       run,         false, recorded, 1,
+                   8,          "saved.wav", false, false,    {"save dialog: untitled.wav"},
+                   "saved.wav"};
+    };
+    auto scroll = [](WPARAM code, bool rateBar) {
+        return Run([code, rateBar](RecordingCommands&) {
+            SendMessage(ed.hPanel, WM_HSCROLL, code,
+                        MAKELPARAM(0, rateBar ? ed.hRateScroll : ed.hViewScroll));
+            PumpMessages();
+        });
+    };
+    // Each recorded byte b becomes the bytes f(b).
+    auto each = [rec](std::function<Bytes(uint8_t)> f) {
+        return [rec, f] {
+            Bytes b;
+            for (uint8_t v : rec) {
+                Bytes out = f(v);
+                b.insert(b.end(), out.begin(), out.end());
+            }
+            return b;
+        };
+    };
     const Row rows[] = {
         // The document commands: the recording is taken first.
-        {"Save of the untitled recording is Save As",
-         [](RecordingCommands& t) {
-             QueueFileAnswer(t.PathOf("saved.wav"), 0);
-             t.Menu(CM_SAVE);
-         },
-         false,
-         recorded,
-         1,
-         8,
-         "saved.wav",
-         false,
-         false,
-         {"save dialog: untitled.wav"},
-         "saved.wav"},
-        {"Save As",
-         [](RecordingCommands& t) {
-             QueueFileAnswer(t.PathOf("saved.wav"), 0);
-             t.Menu(CM_SAVEAS);
-         },
-         false,
-         recorded,
-         1,
-         8,
-         "saved.wav",
-         false,
-         false,
-         {"save dialog: untitled.wav"},
-         "saved.wav"},
-        {"Open asks about the recording, then opens",
-         [](RecordingCommands& t) {
-             QueueBoxAnswer(IDNO);
-             QueueFileAnswer(t.PathOf("other.wav"), 0);
-             t.Menu(CM_OPEN);
-         },
-         false,
-         other,
-         2,
-         16,
-         "other.wav",
-         true,
-         false,
-         {kAsk, "open dialog"}},
-        {"a dropped file asks about the recording, then opens",
-         [](RecordingCommands& t) {
-             QueueBoxAnswer(IDNO);
-             ASSERT_TRUE(DropUrlsForTest(ed.hMainWnd, {"file://" + t.PathOf("other.wav")}));
-             PumpMessages();
-         },
-         false,
-         other,
-         2,
-         16,
-         "other.wav",
-         true,
-         false,
-         {kAsk}},
+        saving("Save of the untitled recording is Save As", CM_SAVE),
+        saving("Save As", CM_SAVEAS),
+        opening("Open asks about the recording, then opens",
+                answered(IDNO,
+                         [](RecordingCommands& t) {
+                             QueueFileAnswer(t.PathOf("other.wav"), 0);
+                             t.Menu(CM_OPEN);
+                         }),
+                {kAsk, "open dialog"}),
+        opening("a dropped file asks about the recording, then opens",
+                answered(IDNO,
+                         [](RecordingCommands& t) {
+                             ASSERT_TRUE(DropUrlsForTest(ed.hMainWnd, {"file://" + t.PathOf("other.wav")}));
+                             PumpMessages();
+                         }),
+                {kAsk}),
         {"Reopen asks, then reads the recording's own name, which is not there",
-         [](RecordingCommands& t) {
-             QueueBoxAnswer(IDNO);
-             t.Menu(CM_REOPEN);
-         },
+         answered(IDNO, menu(CM_REOPEN)),
          false,
          [] { return Bytes(); },
          0,
@@ -215,191 +200,69 @@ TEST_F(RecordingCommands, EachCommandActsOnWhatWasRecordedOrLooksBesideTheRecord
          true,
          true,
          {kAsk, std::string("box: ") + msg::kOpenFile}},
-        {"Record asks about the recording first",
-         [](RecordingCommands& t) {
-             QueueBoxAnswer(IDNO);
-             QueueDialogResponder([](HWND d) { ClickControl(GetDlgItem(d, IDCANCEL)); });
-             t.Menu(CM_RECORD);
-         },
-         false,
-         recorded,
-         1,
-         8,
-         "untitled.wav",
-         true,
-         true,
-         {kAsk, "dialog 3000"}},
-        {"Exit from the menu asks; Cancel keeps the recording",
-         [](RecordingCommands& t) {
-             QueueBoxAnswer(IDCANCEL);
-             t.Menu(CM_EXIT);
-         },
-         false,
-         recorded,
-         1,
-         8,
-         "untitled.wav",
-         true,
-         true,
-         {kAsk}},
-        {"the Exit button asks; Cancel keeps the recording",
-         [](RecordingCommands& t) {
-             QueueBoxAnswer(IDCANCEL);
-             t.Click(CM_EXIT);
-         },
-         false,
-         recorded,
-         1,
-         8,
-         "untitled.wav",
-         true,
-         true,
-         {kAsk}},
-        {"the system menu's Close asks; Cancel keeps the recording",
-         [](RecordingCommands&) {
-             QueueBoxAnswer(IDCANCEL);
-             PostMessage(ed.hMainWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
-             PumpMessages();
-         },
-         false,
-         recorded,
-         1,
-         8,
-         "untitled.wav",
-         true,
-         true,
-         {kAsk}},
+        taken("Record asks about the recording first",
+              answered(IDNO,
+                       [](RecordingCommands& t) {
+                           QueueDialogResponder([](HWND d) { ClickControl(GetDlgItem(d, IDCANCEL)); });
+                           t.Menu(CM_RECORD);
+                       }),
+              {kAsk, "dialog 3000"}),
+        taken("Exit from the menu asks; Cancel keeps the recording", answered(IDCANCEL, menu(CM_EXIT)),
+              {kAsk}),
+        taken("the Exit button asks; Cancel keeps the recording",
+              answered(IDCANCEL, [](RecordingCommands& t) { t.Click(CM_EXIT); }), {kAsk}),
+        taken("the system menu's Close asks; Cancel keeps the recording",
+              answered(IDCANCEL,
+                       [](RecordingCommands&) {
+                           PostMessage(ed.hMainWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+                           PumpMessages();
+                       }),
+              {kAsk}),
         // Edits see the recorded sample, shown whole with no block and no
         // marker: only Reverse (which works on the whole sample then) and the
         // conversions change it; Paste asks for a marker.
-        {"Cut", menu(CM_CUT), false, recorded, 1, 8, "untitled.wav", true, true, {}},
-        {"Copy", menu(CM_COPY), false, recorded, 1, 8, "untitled.wav", true, true, {}},
-        {"Paste",
-         menu(CM_PASTE),
-         false,
-         recorded,
-         1,
-         8,
-         "untitled.wav",
-         true,
-         true,
-         {std::string("box: ") + msg::kSetMarker}},
-        {"Trim", menu(CM_TRIM), false, recorded, 1, 8, "untitled.wav", true, true, {}},
-        {"Reverse",
-         menu(CM_REVERSE),
-         false,
-         [rec] { return Reversed(rec); },
-         1,
-         8,
-         "untitled.wav",
-         true,
-         true,
-         {}},
-        {"Mute", menu(CM_MUTE), false, recorded, 1, 8, "untitled.wav", true, true, {}},
-        {"Fade In", menu(CM_FADEIN), false, recorded, 1, 8, "untitled.wav", true, true, {}},
-        {"Fade Out", menu(CM_FADEOUT), false, recorded, 1, 8, "untitled.wav", true, true, {}},
-        {"Swap Channels", menu(CM_SWAP), false, recorded, 1, 8, "untitled.wav", true, true, {}},
-        {"Mono to Stereo doubles each recorded frame",
-         menu(CM_CHANNELS),
-         false,
-         [rec] {
-             Bytes b;
-             for (uint8_t v : rec) b.insert(b.end(), {v, v});
-             return b;
-         },
-         2,
-         8,
-         "untitled.wav",
-         true,
-         true,
-         {}},
-        {"8 bits to 16 bits widens each recorded value",
-         menu(CM_BITS),
-         false,
-         [rec] {
-             Bytes b;
-             for (uint8_t v : rec) b.insert(b.end(), {0, uint8_t(v ^ 0x80)});
-             return b;
-         },
-         1,
-         16,
-         "untitled.wav",
-         true,
-         true,
-         {}},
-        {"Halve keeps every second recorded frame",
-         menu(CM_HALVE),
-         false,
-         [rec] {
-             Bytes b;
-             for (size_t i = 0; i < rec.size(); i += 2) b.push_back(rec[i]);
-             return b;
-         },
-         1,
-         8,
-         "untitled.wav",
-         true,
-         true,
-         {}},
-        {"Reset plays the recording at its rate",
-         panel(CM_RESET),
-         false,
-         recorded,
-         1,
-         8,
-         "untitled.wav",
-         true,
-         true,
-         {}},
-        {"the rate bar sets the recording's rate",
-         [](RecordingCommands&) {
-             SendMessage(ed.hPanel, WM_HSCROLL, SB_LINEDOWN, MAKELPARAM(0, ed.hRateScroll));
-             PumpMessages();
-         },
-         false,
-         recorded,
-         1,
-         8,
-         "untitled.wav",
-         true,
-         true,
-         {}},
-        {"Stop", menu(CM_STOP), false, recorded, 1, 8, "untitled.wav", true, true, {}},
+        taken("Cut", menu(CM_CUT)),
+        taken("Copy", menu(CM_COPY)),
+        taken("Paste", menu(CM_PASTE), {std::string("box: ") + msg::kSetMarker}),
+        taken("Trim", menu(CM_TRIM)),
+        taken("Reverse", menu(CM_REVERSE), {}, [rec] { return Reversed(rec); }),
+        taken("Mute", menu(CM_MUTE)),
+        taken("Fade In", menu(CM_FADEIN)),
+        taken("Fade Out", menu(CM_FADEOUT)),
+        taken("Swap Channels", menu(CM_SWAP)),
+        taken("Mono to Stereo doubles each recorded frame", menu(CM_CHANNELS), {}, each([](uint8_t v) {
+                  return Bytes{v, v};
+              }),
+              2),
+        taken("8 bits to 16 bits widens each recorded value", menu(CM_BITS), {}, each([](uint8_t v) {
+                  return Bytes{0, uint8_t(v ^ 0x80)};
+              }),
+              1, 16),
+        taken("Halve keeps every second recorded frame", menu(CM_HALVE), {},
+              [rec] {
+                  Bytes b;
+                  for (size_t i = 0; i < rec.size(); i += 2) b.push_back(rec[i]);
+                  return b;
+              }),
+        taken("Reset plays the recording at its rate", [](RecordingCommands& t) { t.Click(CM_RESET); }),
+        taken("the rate bar sets the recording's rate", scroll(SB_LINEDOWN, true)),
+        taken("Stop", menu(CM_STOP)),
         // Commands that only look, or that do nothing while recording.
-        {"Zoom In", menu(CM_ZOOMIN), true, nullptr, 1, 8, nullptr, false, false, {}},
-        {"Zoom Out", menu(CM_ZOOMOUT), true, nullptr, 1, 8, nullptr, false, false, {}},
-        {"the view bar",
-         [](RecordingCommands&) {
-             SendMessage(ed.hPanel, WM_HSCROLL, SB_PAGEDOWN, MAKELPARAM(0, ed.hViewScroll));
-             PumpMessages();
-         },
-         true,
-         nullptr,
-         1,
-         8,
-         nullptr,
-         false,
-         false,
-         {}},
-        {"a drawing mode", menu(CM_DRAW_DOTS), true, nullptr, 1, 8, nullptr, false, false, {}},
-        {"a paste mode", menu(CM_PASTE_MIX), true, nullptr, 1, 8, nullptr, false, false, {}},
-        {"Loop", menu(CM_LOOP), true, nullptr, 1, 8, nullptr, false, false, {}},
-        {"About",
-         [](RecordingCommands& t) {
-             QueueDialogResponder([](HWND d) { ClickControl(GetDlgItem(d, IDOK)); });
-             t.Menu(CM_ABOUT);
-         },
-         true,
-         nullptr,
-         1,
-         8,
-         nullptr,
-         false,
-         false,
-         {"dialog 2000"}},
-        {"Play", menu(CM_PLAY), true, nullptr, 1, 8, nullptr, false, false, {}},
-        {"Play Selected Block", menu(CM_PLAYBLOCK), true, nullptr, 1, 8, nullptr, false, false, {}},
-        {"Pause", menu(CM_PAUSE), true, nullptr, 1, 8, nullptr, false, false, {}},
+        looks("Zoom In", menu(CM_ZOOMIN)),
+        looks("Zoom Out", menu(CM_ZOOMOUT)),
+        looks("the view bar", scroll(SB_PAGEDOWN, false)),
+        looks("a drawing mode", menu(CM_DRAW_DOTS)),
+        looks("a paste mode", menu(CM_PASTE_MIX)),
+        looks("Loop", menu(CM_LOOP)),
+        looks("About",
+              [](RecordingCommands& t) {
+                  QueueDialogResponder([](HWND d) { ClickControl(GetDlgItem(d, IDOK)); });
+                  t.Menu(CM_ABOUT);
+              },
+              {"dialog 2000"}),
+        looks("Play", menu(CM_PLAY)),
+        looks("Play Selected Block", menu(CM_PLAYBLOCK)),
+        looks("Pause", menu(CM_PAUSE)),
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -407,7 +270,7 @@ TEST_F(RecordingCommands, EachCommandActsOnWhatWasRecordedOrLooksBesideTheRecord
         const int completions = ScriptedState(ScriptedStream::Input).completions;
         r.run(*this);
         std::vector<std::string> shown;
-        for (const BoxRecord& b : Boxes()) shown.push_back(Describe(b));
+        for (const BoxRecord& b : Boxes()) shown.push_back(DescribeBox(b));
         EXPECT_EQ(shown, r.boxes);
         EXPECT_EQ(Read("loaded.wav"), loaded_) << "the file the recording replaced was written";
         EXPECT_EQ(Read("other.wav"), other_);
@@ -446,7 +309,7 @@ TEST_F(RecordingCommands, EachCommandActsOnWhatWasRecordedOrLooksBesideTheRecord
             EXPECT_EQ(bool(ed.isModified), r.modified);
             if (r.savedAs) {
                 EXPECT_EQ(Read(r.savedAs), WavFile(1, 11025, 8, rec));
-                std::filesystem::remove(PathOf(r.savedAs));
+                std::filesystem::remove(folder_.PathOf(r.savedAs));
             }
             // What the device does afterwards touches no document.
             const Bytes before = ed.haveSample ? SampleCopy() : Bytes();
@@ -483,37 +346,46 @@ TEST_F(RecordingCommands, SaveNeverWritesTheOpenedFileFromTheUnfinishedBlock) {
 // output never ends the recording or the playback that runs now.
 TEST_F(RecordingCommands, ALateNoticeOfAnEarlierDeviceEndsNothing) {
     ASSERT_NO_FATAL_FAILURE(RecordOverLoadedFile());
-    const HWAVEIN first = ed.hWaveIn;
-    Menu(CM_STOP);
-    ASSERT_FALSE(ed.isRecording);
-    QueueBoxAnswer(IDNO);
-    QueueDialogResponder([](HWND d) { ClickControl(GetDlgItem(d, IDOK)); });
-    Menu(CM_RECORD);
-    ASSERT_TRUE(ed.isRecording);
-    ASSERT_NE(ed.hWaveIn, first);
-    PostMessage(ed.hPanel, MM_WIM_DATA, WPARAM(first), 0);
-    PumpMessages();
-    EXPECT_TRUE(ed.isRecording) << "an earlier input's notice completed the recording";
-    EXPECT_EQ(ed.dataBytes, ed.recBytes);
     ScriptedAdvance(1000);
-    Menu(CM_STOP);
-    EXPECT_FALSE(ed.isRecording);
-    Boxes();
-
-    Menu(CM_PLAY);
-    ASSERT_TRUE(ed.isPlaying);
-    const HWAVEOUT played = ed.hWaveOut;
-    Menu(CM_STOP);
-    ASSERT_FALSE(ed.isPlaying);
-    Menu(CM_PLAY);
-    ASSERT_TRUE(ed.isPlaying);
-    ASSERT_NE(ed.hWaveOut, played);
-    PostMessage(ed.hPanel, MM_WOM_DONE, WPARAM(played), 0);
-    PumpMessages();
-    EXPECT_TRUE(ed.isPlaying) << "an earlier output's notice ended the playback";
-    EXPECT_TRUE(SampleLocked());
-    Menu(CM_STOP);
-    EXPECT_FALSE(ed.isPlaying);
+    struct Device {
+        const char* what;
+        UINT notice;
+        std::function<void(RecordingCommands&)> start;
+        std::function<WPARAM()> handle;
+        std::function<bool()> running;
+    };
+    const Device devices[] = {
+        {"an input", MM_WIM_DATA,
+         [](RecordingCommands& t) {
+             QueueBoxAnswer(IDNO);
+             QueueDialogResponder([](HWND d) { ClickControl(GetDlgItem(d, IDOK)); });
+             t.Menu(CM_RECORD);
+         },
+         [] { return WPARAM(ed.hWaveIn); }, [] { return ed.isRecording != 0; }},
+        {"an output", MM_WOM_DONE, [](RecordingCommands& t) { t.Menu(CM_PLAY); },
+         [] { return WPARAM(ed.hWaveOut); }, [] { return ed.isPlaying != 0; }},
+    };
+    for (const Device& d : devices) {
+        SCOPED_TRACE(d.what);
+        Menu(CM_STOP);
+        d.start(*this);
+        ASSERT_TRUE(d.running());
+        const WPARAM first = d.handle();
+        Menu(CM_STOP);
+        ASSERT_FALSE(d.running());
+        ScriptedAdvance(1000);  // a recording stopped at once holds no frame to play
+        d.start(*this);
+        ASSERT_TRUE(d.running());
+        ASSERT_NE(d.handle(), first);
+        PostMessage(ed.hPanel, d.notice, first, 0);
+        PumpMessages();
+        EXPECT_TRUE(d.running()) << "the earlier device's notice ended the one running now";
+        EXPECT_TRUE(SampleLocked());
+        ScriptedAdvance(1000);
+        Menu(CM_STOP);
+        EXPECT_FALSE(d.running());
+        Boxes();
+    }
 }
 
 }  // namespace

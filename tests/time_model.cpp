@@ -19,6 +19,7 @@
 #include "platform/wave/wave_test.h"
 #include "platform/win/desktop_test.h"
 #include "resources/resource.h"
+#include "scratch_folder.h"
 #include "shell/shell.h"
 
 namespace {
@@ -252,11 +253,15 @@ void TimeModel::Load() {
     marker = false;
 }
 
-void TimeModel::OpenChosen(const std::string& name) {
-    path = dir + "/" + name;
-    title = name;
+void TimeModel::LoadFile(const std::string& filePath, const std::string& fileTitle) {
+    path = filePath;
+    title = fileTitle;
     EndPlayback();
     Load();
+}
+
+void TimeModel::OpenChosen(const std::string& name) {
+    LoadFile(dir + "/" + name, name);
 }
 
 void TimeModel::OpenCommand(const Step& s) {
@@ -271,11 +276,7 @@ void TimeModel::ReopenCommand(const Step& s) {
     Settle();
     if (!have) return;
     const std::string keptPath = path, keptTitle = title;
-    if (!ConfirmDiscard(s)) return;
-    path = keptPath;
-    title = keptTitle;
-    EndPlayback();
-    Load();
+    if (ConfirmDiscard(s)) LoadFile(keptPath, keptTitle);
 }
 
 void TimeModel::CloseRequest(const Step& s) {
@@ -414,18 +415,15 @@ void TimeModel::Run(const Step& s) {
         case Step::RateBar:
         case Step::ViewBar: Scroll(s); break;
         case Step::Select:
-            block = true;
+        case Step::Click:
+            // A block dragged, or a click that selects the frames shown.
+            block = s.kind == Step::Select;
             selStart = s.first;
             selEnd = s.last;
             break;
         case Step::Marker:
             marker = true;
             markerFrame = s.first;
-            break;
-        case Step::Click:
-            block = false;
-            selStart = s.first;
-            selEnd = s.last;
             break;
         case Step::Advance:
             if (audio == Recording) {
@@ -487,23 +485,13 @@ std::string Fingerprint(const std::string& dir) {
     return all;
 }
 
-std::string Describe(const BoxRecord& b) {
-    switch (b.kind) {
-        case BoxRecord::Message: return "box " + b.text;
-        case BoxRecord::OpenFile: return "open dialog";
-        case BoxRecord::SaveFile: return "save dialog " + b.ofn.file;
-        case BoxRecord::Dialog: return "dialog " + std::to_string(b.templateId);
-    }
-    return "";
-}
-
 std::string Describe(const TimeModel::Box& b) {
     BoxRecord r;
     r.kind = b.kind;
     r.text = b.text;
     r.ofn.file = b.text;
     r.templateId = b.templateId;
-    return Describe(r);
+    return DescribeBox(r);
 }
 
 }  // namespace
@@ -592,18 +580,14 @@ void TimeSession::Deliver(const Step& s) {
                 MAKELPARAM(WORD(s.position), s.kind == Step::RateBar ? ed.hRateScroll : ed.hViewScroll));
             break;
         case Step::Select:
-            ed.haveSelection = 1;
+        case Step::Click:
+            ed.haveSelection = s.kind == Step::Select;
             ed.selStart = s.first;
             ed.selEnd = s.last;
             break;
         case Step::Marker:
             ed.haveMarker = 1;
             ed.markerFrame = s.first;
-            break;
-        case Step::Click:
-            ed.haveSelection = 0;
-            ed.selStart = s.first;
-            ed.selEnd = s.last;
             break;
         case Step::Advance: ScriptedAdvance(s.bytes); break;
         case Step::Done: ScriptedDone(); break;
@@ -685,7 +669,7 @@ void TimeSession::Compare(const std::string& what) {
     SCOPED_TRACE(what);
     const TimeModel& m = model_;
     std::vector<std::string> shown, expected;
-    for (const BoxRecord& b : shown_) shown.push_back(Describe(b));
+    for (const BoxRecord& b : shown_) shown.push_back(DescribeBox(b));
     for (const TimeModel::Box& b : m.boxes) expected.push_back(Describe(b));
     ASSERT_EQ(shown, expected);
     CompareDisk(what);

@@ -219,6 +219,7 @@ class TimeModel {
     void SaveCommand(const Step& s);
     void OpenCommand(const Step& s);
     void OpenChosen(const std::string& name);
+    void LoadFile(const std::string& filePath, const std::string& fileTitle);
     void ReopenCommand(const Step& s);
     void Load();
     void Write();

@@ -6,10 +6,10 @@
 #include "time_model.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <functional>
+
+#include "scratch_folder.h"
 
 namespace {
 
@@ -61,28 +61,21 @@ std::vector<Command> Commands() {
         return s;
     };
     auto one = [](Step::Kind k) { return std::vector<Step>{Make(k)}; };
+    // Open with the question's answer, the Save As it may bring and the
+    // file chosen.
+    auto open = [](int question, const char* saveAs, const char* file) {
+        Step s = Make(Step::Open);
+        s.question = question;
+        s.saveAs = saveAs;
+        s.openFile = file;
+        return std::vector<Step>{s};
+    };
     std::vector<Command> c = {
-        {"Open, No to the question", {with(Step::Open, [](Step& s) { s.openFile = "b.wav"; })}},
-        {"Open, Cancel to the question",
-         {with(Step::Open,
-               [](Step& s) {
-                   s.question = IDCANCEL;
-                   s.openFile = "b.wav";
-               })}},
-        {"Open, Yes to the question and saved",
-         {with(Step::Open,
-               [](Step& s) {
-                   s.question = IDYES;
-                   s.saveAs = "s1.wav";
-                   s.openFile = "b.wav";
-               })}},
-        {"Open, Yes to the question, Save As cancelled",
-         {with(Step::Open,
-               [](Step& s) {
-                   s.question = IDYES;
-                   s.openFile = "b.wav";
-               })}},
-        {"Open cancelled", {with(Step::Open, [](Step&) {})}},
+        {"Open, No to the question", open(IDNO, "", "b.wav")},
+        {"Open, Cancel to the question", open(IDCANCEL, "", "b.wav")},
+        {"Open, Yes to the question and saved", open(IDYES, "s1.wav", "b.wav")},
+        {"Open, Yes to the question, Save As cancelled", open(IDYES, "", "b.wav")},
+        {"Open cancelled", open(IDNO, "", "")},
         {"Reopen", one(Step::Reopen)},
         {"Save", {with(Step::Save, [](Step& s) { s.saveAs = "s1.wav"; })}},
         {"Save As", {with(Step::SaveAs, [](Step& s) { s.saveAs = "s2.wav"; })}},
@@ -135,20 +128,11 @@ std::vector<Command> Commands() {
 class TimeTable : public ::testing::TestWithParam<Document> {
   protected:
     void SetUp() override {
-        // Memory-backed where there is such a folder: saves flush.
-        std::string base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-        std::string tmpl = base + "/kelvari-time-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
-        ASSERT_NO_FATAL_FAILURE(session_.Begin(dir_, Pattern(1 << 20, 11)));
+        ASSERT_NO_FATAL_FAILURE(session_.Begin(folder_.path(), Pattern(1 << 20, 11)));
         a_ = {1, 8, 11025, Pattern(600, 1)};
         session_.PutFile("b.wav", {2, 16, 22050, Pattern(1200, 2)});
     }
-    void TearDown() override {
-        session_.End();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
+    void TearDown() override { session_.End(); }
 
     void Do(const Step& s) {
         const std::string what =
@@ -222,8 +206,9 @@ class TimeTable : public ::testing::TestWithParam<Document> {
         }
     }
 
+    ScratchFolder folder_{"time"};
     TimeSession session_;
-    std::string dir_, where_;
+    std::string where_;
     int stepInCase_ = 0;
     TimeModel::File a_;
 };

@@ -6,10 +6,7 @@
 // (its warning box included) the sample is shown whole with no block and no
 // marker, whatever the mouse did.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <functional>
 
 #include "core/messages.h"
@@ -17,6 +14,7 @@
 #include "file_bytes.h"
 #include "platform/win/desktop_test.h"
 #include "resources/resource.h"
+#include "scratch_folder.h"
 #include "view/view.h"
 
 namespace {
@@ -31,22 +29,15 @@ class ViewDragBoxes : public EditorFixture {
         EditorFixture::SetUp();
         view = ed.hSampleWnd;
         ASSERT_NE(view, 0);
-        char tmpl[] = "/tmp/kelvari-dragbox-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
     }
     void TearDown() override {
         ClearTestAnswers();
         EditorFixture::TearDown();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
 
     std::string Put(const std::string& name, const Bytes& bytes) {
-        std::string path = dir + "/" + name;
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        return path;
+        folder.Put(name, bytes);
+        return folder.PathOf(name);
     }
 
     // A mono 8-bit file of `frames` frames, opened: 1000 frames give 3 frames
@@ -89,7 +80,7 @@ class ViewDragBoxes : public EditorFixture {
     }
 
     HWND view = 0;
-    std::string dir;
+    ScratchFolder folder{"dragbox"};
 };
 
 // What every box during a drag must leave: no drag, the capture gone from the
@@ -143,6 +134,13 @@ TEST_F(ViewDragBoxes, ABoxDuringADragEndsItAgainstTheStateItOpenedIn) {
         bool rightToo = true;  // false: a right drag would set the marker the box asks for
     };
     const std::string kAsk = "Sample loaded.wav has not been saved; Save it now ?";
+    // The recording ends in a format that the output cannot play.
+    auto completeUnplayable = [](ViewDragBoxes&) {
+        ed.outMaxRate[0] = 0;  // mono 8-bit
+        ScriptedAdvance(2000);
+        ScriptedDone();
+        PumpMessages();
+    };
     const Row rows[] = {
         // A recording completes while the button is down, and warns that the
         // output cannot play its format.
@@ -151,27 +149,13 @@ TEST_F(ViewDragBoxes, ABoxDuringADragEndsItAgainstTheStateItOpenedIn) {
              t.OpenFile(1000);
              t.StartRecordingTenSeconds();
          },
-         10, 300,
-         [](ViewDragBoxes&) {
-             ed.outMaxRate[0] = 0;  // mono 8-bit cannot be played
-             ScriptedAdvance(2000);
-             ScriptedDone();
-             PumpMessages();
-         },
-         msg::kDeviceFormat, true},
+         10, 300, completeUnplayable, msg::kDeviceFormat, true},
         {"the recording's warning, after a narrow drag",
          [](ViewDragBoxes& t) {
              t.OpenFile(1000);
              t.StartRecordingTenSeconds();
          },
-         1, 5,
-         [](ViewDragBoxes&) {
-             ed.outMaxRate[0] = 0;
-             ScriptedAdvance(2000);
-             ScriptedDone();
-             PumpMessages();
-         },
-         msg::kDeviceFormat, true},
+         1, 5, completeUnplayable, msg::kDeviceFormat, true},
         {"a command during the recording asks about it",
          [](ViewDragBoxes& t) {
              t.OpenFile(1000);
@@ -244,7 +228,7 @@ TEST_F(ViewDragBoxes, ABoxDuringADragEndsItAgainstTheStateItOpenedIn) {
          },
          20, 100,
          [](ViewDragBoxes& t) {
-             ASSERT_TRUE(DropUrlsForTest(ed.hMainWnd, {"file://" + t.dir + "/stereo.wav"}));
+             ASSERT_TRUE(DropUrlsForTest(ed.hMainWnd, {"file://" + t.folder.PathOf("stereo.wav")}));
              PumpMessages();
          },
          msg::kDeviceFormat, true},
