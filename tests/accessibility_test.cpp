@@ -4,7 +4,9 @@
 // labels, and the view with its selection and position as its description.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "editor_fixture.h"
 #include "platform/win/inspect_test.h"
@@ -43,8 +45,9 @@ TEST_F(Accessibility, EveryPanelControlHasANameAndARole) {
                    Case{ID_RATE, nullptr, "label"},
                    Case{ID_POSITION, nullptr, "label"},
                    Case{ID_ZOOMRATIO, nullptr, "label"},
-                   Case{ID_VIEWSCROLL, "", "scroll bar"},
-                   Case{ID_RATESCROLL, "", "scroll bar"}}) {
+                   Case{ID_VIEWSCROLL, "Place of the view in the sample", "scroll bar"},
+                   Case{ID_RATESCROLL, "Playback rate", "scroll bar"},
+                   Case{ID_LOGO, "Kelvari logo", "picture"}}) {
         AccessibleView a = AccessibleOf(GetDlgItem(ed.hPanel, c.id));
         ASSERT_TRUE(a.found) << c.id;
         EXPECT_EQ(a.role, c.role) << c.id;
@@ -64,6 +67,64 @@ TEST_F(Accessibility, EveryPanelControlHasANameAndARole) {
             EXPECT_FALSE(a.name.empty()) << c.id;
         }
     }
+}
+
+// The windows read as a frame and dialogs, the containers and group frames
+// have names, and the values are tied to the captions beside them.
+TEST_F(Accessibility, WindowsGroupsAndCaptions) {
+    AccessibleView main = AccessibleOf(ed.hMainWnd);
+    EXPECT_EQ(main.role, "window");
+    EXPECT_EQ(main.name, "Kelvari");
+    AccessibleView panel = AccessibleOf(ed.hPanel);
+    EXPECT_EQ(panel.role, "panel");
+    EXPECT_EQ(panel.name, "Control panel");
+    std::vector<std::string> groups;
+    for (const ControlView& c : DialogControls(ed.hPanel)) {
+        AccessibleView a = AccessibleOf(c.hwnd);
+        if (c.behind) {
+            EXPECT_EQ(a.role, "group") << c.id;
+            groups.push_back(a.name);
+        }
+    }
+    EXPECT_EQ(groups.size(), 10u);
+    for (const char* name : {"Type and size", "Waveform area", "Begin, end and position", "Logo", "File",
+                             "Rate", "Playback", "Clipboard", "Zoom", "Effects and conversions"})
+        EXPECT_EQ(std::count(groups.begin(), groups.end(), name), 1) << name;
+    EXPECT_EQ(AccessibleOf(GetDlgItem(ed.hPanel, ID_RATE)).labelledBy,
+              std::vector<std::string>{"Sample Rate :"});
+    EXPECT_EQ(AccessibleOf(GetDlgItem(ed.hPanel, ID_ZOOMRATIO)).labelledBy, std::vector<std::string>{"Zoom"});
+    EXPECT_TRUE(AccessibleOf(GetDlgItem(ed.hPanel, ID_TYPE)).labelledBy.empty());
+
+    QueueDialogResponder([](HWND dialog) {
+        AccessibleView about = AccessibleOf(dialog);
+        EXPECT_EQ(about.role, "dialog");
+        EXPECT_EQ(about.name, "About Kelvari");
+        EXPECT_EQ(AccessibleOf(GetDlgItem(dialog, ID_LOGO)).name, "Kelvari logo");
+        EndDialog(dialog, 0);
+    });
+    Menu(CM_ABOUT);
+    SetFreeSpaceForTest(1u << 30);
+    QueueDialogResponder([](HWND dialog) {
+        AccessibleView record = AccessibleOf(dialog);
+        EXPECT_EQ(record.role, "dialog");
+        EXPECT_EQ(record.name, "Record");
+        AccessibleView length = AccessibleOf(GetDlgItem(dialog, ID_REC_LENGTH));
+        EXPECT_EQ(length.role, "text");
+        EXPECT_EQ(length.name, "Length in seconds");
+        EXPECT_EQ(length.labelledBy, std::vector<std::string>{"Length :"});
+        EXPECT_EQ(AccessibleOf(GetDlgItem(dialog, ID_REC_MAXLEN)).labelledBy,
+                  std::vector<std::string>{"Max length :"});
+        const std::pair<int, const char*> frames[] = {
+            {200, "Bits per sample"}, {201, "Channels"}, {202, "Sample rate"}, {203, "Length"}};
+        for (auto [id, name] : frames) {
+            AccessibleView a = AccessibleOf(GetDlgItem(dialog, id));
+            EXPECT_EQ(a.role, "group") << id;
+            EXPECT_EQ(a.name, name) << id;
+        }
+        EndDialog(dialog, IDCANCEL);
+    });
+    Menu(CM_RECORD);
+    EXPECT_EQ(Boxes().size(), 2u);
 }
 
 TEST_F(Accessibility, TheViewTellsItsSelectionAndPosition) {

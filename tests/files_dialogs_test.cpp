@@ -19,10 +19,17 @@ class FilesDialogs : public FilesFixture {
         ofn.defExt = "*";
         return ofn;
     }
+    void SetUp() override {
+        FilesFixture::SetUp();
+        cwd_ = std::filesystem::current_path().string();
+    }
     void TearDown() override {
         SetTestMode(true);
+        // A confirmed dialog moved the current folder into the temporary one.
+        EXPECT_EQ(chdir(cwd_.c_str()), 0);
         FilesFixture::TearDown();
     }
+    std::string cwd_;
 };
 
 TEST_F(FilesDialogs, ScriptedAnswersFillTheResult) {

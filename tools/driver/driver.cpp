@@ -114,6 +114,22 @@ struct Answer {
 };
 std::deque<Answer> answers;
 std::vector<std::string> shown;
+// `hold MS`: how long the next About box or Record dialog stays open on the
+// screen for a person or a screen reader, before it is answered as scripted.
+uint64_t holdMs = 0;
+
+// Keeps a dialog open, its modal loop running, until it is closed from
+// outside or the time is up. True when it was closed from outside.
+bool HoldOpen(HWND dialog) {
+    if (!holdMs) return false;
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(holdMs);
+    holdMs = 0;
+    while (std::chrono::steady_clock::now() < until && IsWindowVisible(dialog)) {
+        PumpMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return !IsWindowVisible(dialog);
+}
 
 const char* ButtonWord(int button) {
     switch (button) {
@@ -147,6 +163,11 @@ void InstallAnswerHooks() {
     });
     SetDialogHook([](HWND dialog, int templateId) {
         Answer a;
+        if ((templateId == DLG_ABOUT || templateId == DLG_RECORD) && HoldOpen(dialog)) {
+            shown.push_back(templateId == DLG_ABOUT ? "box About Kelvari | about | closed on the screen"
+                                                    : "box Record | record | closed on the screen");
+            return true;
+        }
         if (templateId == DLG_ABOUT) {
             bool have = TakeAnswer(Answer::Box, &a);
             shown.push_back(std::string("box About Kelvari | about | ") +
@@ -404,6 +425,9 @@ struct Driver {
     }
     // The next file dialog is the real one, typed into.
     void Type(const Line& l) { QueueFileTyping(l.From(2)); }
+    // The next file dialog is the real one, a key pressed in it.
+    void Press(const Line& l) { QueueFileKey(l.words[2] == "enter"); }
+    void Hold(const Line& l) { holdMs = l.Number(1); }
     // The screen as the display server holds it.
     void Screen(const Line& l) {
         if (!SaveScreenPicture(l.From(1))) Fail(l, "this desktop gives no picture of its screen");
@@ -476,6 +500,10 @@ const Command kCommands[] = {
     {"view", When::AfterEnd, "PATH", "", &Driver::View},
     {"type open", When::Action, "PATH", "", &Driver::Type},
     {"type save", When::Action, "PATH", "", &Driver::Type},
+    {"press open", When::Action, "enter|escape", "press open|save enter|escape", &Driver::Press},
+    {"press save", When::Action, "enter|escape", "press open|save enter|escape", &Driver::Press},
+    {"press", When::Action, "[W...]", "press open|save enter|escape", nullptr},
+    {"hold", When::Action, "N", "", &Driver::Hold},
     {"screen", When::Action, "PATH", "", &Driver::Screen},
     {"screenshot", When::Action, "PATH", "", &Driver::Screenshot},
     {"wait", When::Action, "N", "", &Driver::Wait},

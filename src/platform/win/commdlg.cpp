@@ -2,6 +2,8 @@
 // The common file dialogs on QFileDialog (Qt's own widget, not the desktop's,
 // so that it behaves the same everywhere), and their scripted answers for
 // tests.
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -12,6 +14,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QSettings>
 #include <QTimer>
 #include <QWindow>
 #include <deque>
@@ -28,7 +32,9 @@ struct FileAnswer {
     bool confirm = false;
     std::string path;
     DWORD filterIndex = 0;
-    bool typed = false;  // the real dialog, with `path` typed into it
+    bool typed = false;    // the real dialog, with `path` typed into it
+    bool keyOnly = false;  // the real dialog, Enter or Escape pressed in it as it stands
+    bool escape = false;
 };
 std::deque<FileAnswer> fileAnswers;
 DWORD nextError = 0;
@@ -69,28 +75,89 @@ QStringList NameFilters(const OPENFILENAME& ofn) {
 }
 
 // A file dialog that refuses a name in a folder that does not exist, when the
-// caller asks for an existing path.
+// caller asks for an existing path, and asks before a name that is taken is
+// replaced. Its warnings and questions are message boxes of the layer, so
+// that tests answer them as they answer the rest.
 class FileDialog : public QFileDialog {
   public:
-    FileDialog(QWidget* parent, bool pathMustExist) : QFileDialog(parent), pathMustExist_(pathMustExist) {}
+    FileDialog(QWidget* parent, HWND owner, DWORD flags) : QFileDialog(parent), owner_(owner), flags_(flags) {
+        // Qt's own question is replaced by the one below; the property tells
+        // tests whether it is asked.
+        setOption(QFileDialog::DontConfirmOverwrite, true);
+        setProperty("confirmsOverwrite", (flags & OFN_OVERWRITEPROMPT) != 0);
+    }
 
     void accept() override {
         QStringList files = selectedFiles();
-        if (pathMustExist_ && !files.isEmpty()) {
+        if (!files.isEmpty()) {
             QFileInfo info(files.first());
-            if (!info.isDir() && !info.absoluteDir().exists()) {
-                QMessageBox::warning(
-                    this, windowTitle(),
-                    tr("%1\nPath does not exist.\nCheck the path and try again.").arg(info.absolutePath()));
+            if ((flags_ & OFN_PATHMUSTEXIST) && !info.isDir() && !info.absoluteDir().exists()) {
+                Ask(tr("%1\nPath does not exist.\nCheck the path and try again.").arg(info.absolutePath()),
+                    MB_OK | MB_ICONEXCLAMATION);
                 return;
             }
+            if ((flags_ & OFN_OVERWRITEPROMPT) && acceptMode() == AcceptSave && info.exists() &&
+                !info.isDir() &&
+                Ask(tr("%1 already exists. Do you want to replace it?").arg(info.fileName()),
+                    MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
+                return;
         }
         QFileDialog::accept();
     }
 
+  protected:
+    // Qt centres the dialog over its owner; on a screen too small for that,
+    // its title bar and buttons stay on the screen.
+    void showEvent(QShowEvent* e) override {
+        QFileDialog::showEvent(e);
+        move(KeepTitleBarOnScreen(this, pos()));
+    }
+
   private:
-    bool pathMustExist_;
+    int Ask(const QString& text, UINT type) {
+        return ShowMessageBox(owner_, this, text.toStdString(), windowTitle().toStdString(), type);
+    }
+    HWND owner_;
+    DWORD flags_;
 };
+
+// The editor keeps nothing between runs, but Qt's file dialog reads and
+// writes its history, last folder, sidebar places and view in the user's
+// QtProject.conf. The settings files are placed inside /dev/null, where no
+// folder and so no file can be made: the dialog finds nothing stored and
+// stores nothing. Nothing else in the program uses settings.
+void StoreNoSettings() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        for (QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
+            QSettings::setPath(format, scope, QStringLiteral("/dev/null"));
+}
+
+// Qt's file dialog opens at its own preferred size, which on a small screen
+// or at a large scale factor reaches past the screen's edges and hides its
+// buttons: it is made no larger than the screen's available area, less room
+// for the frame a window manager draws around it.
+void FitToScreen(QFileDialog* dialog, const QWidget* owner) {
+    QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    constexpr int kFrameSides = 8, kFrameTopAndBottom = 32;
+    const QSize room = screen->availableGeometry().size() - QSize(kFrameSides, kFrameTopAndBottom);
+    const QSize wanted = dialog->sizeHint();
+    if (wanted.width() <= room.width() && wanted.height() <= room.height()) return;
+    dialog->setMinimumSize(dialog->minimumSizeHint().boundedTo(room));
+    dialog->resize(wanted.boundedTo(room));
+}
+
+// The folder rule of dialogs without OFN_NOCHANGEDIR: the chosen file's
+// folder becomes the current folder.
+void ChangeToFolderOf(const std::string& path) {
+    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(path.c_str())).absolutePath());
+    if (chdir(folder.constData()) != 0) {
+        // A folder that went away meanwhile: the current folder stays.
+    }
+}
 
 BOOL ShowScripted(OPENFILENAME* ofn, BoxRecord::Kind kind) {
     BoxRecord record;
@@ -123,60 +190,101 @@ BOOL ShowScripted(OPENFILENAME* ofn, BoxRecord::Kind kind) {
 }
 
 // A person at the real dialog: once the desktop shows it, types `text` into
-// its name field, and presses Enter once the dialog offers its Open (or
-// Save) button. Gives up, cancelling the dialog, when either takes more than
-// about ten seconds.
-void EnterWhenOffered(QFileDialog* dialog, int triesLeft) {
-    QTimer::singleShot(20, dialog, [dialog, triesLeft] {
+// its name field (over what it offers), or leaves the field as it stands,
+// and presses Enter once the dialog offers its Open (or Save) button; or
+// presses Escape. Gives up, cancelling the dialog, when the dialog does not
+// show or offer its button within about ten seconds, or when Enter leaves it
+// open (a name refused, or a replace question answered No).
+struct Person {
+    bool type = false;
+    QString text;
+    QString path;  // the typed name in the folder the dialog showed when it was typed
+    bool escape = false;
+};
+
+// Types the person's name over what the name field holds: the whole name in
+// one key event, as an input method commits it (typed piece by piece, each
+// folder on the way would open in the dialog as soon as its slash is typed,
+// at the desktop's pace).
+void TypeName(QLineEdit* edit, const QString& text) {
+    edit->setFocus();
+    edit->selectAll();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, text);
+    QApplication::sendEvent(edit, &press);
+    QApplication::sendEvent(edit, &release);
+}
+
+// Presses Enter once the dialog has taken the typed name (it offers its own
+// name again when its folder has loaded, which may come after the typing:
+// the name is then typed again), and once it offers its Open or Save button.
+void EnterWhenOffered(QFileDialog* dialog, const Person& person, int triesLeft) {
+    QTimer::singleShot(20, dialog, [dialog, person, triesLeft] {
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         auto* box = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
         QPushButton* ok =
             box ? box->button(dialog->acceptMode() == QFileDialog::AcceptOpen ? QDialogButtonBox::Open
                                                                               : QDialogButtonBox::Save)
                 : nullptr;
-        if (!ok || !ok->isEnabled()) {
+        // The dialog has taken the typed name (it may have moved into the
+        // name's folder meanwhile).
+        const QStringList chosen = dialog->selectedFiles();
+        const bool typedName = !person.type || (!chosen.isEmpty() && chosen.first() == person.path);
+        if (!typedName || !ok || !ok->isEnabled()) {
+            // The dialog's list lets go of the file it offered only while
+            // the name field has the keyboard, which a window under a
+            // compositor without a seat (a headless one) never gets: the
+            // typed name is then chosen as the dialog's own call chooses it.
+            if (!typedName) dialog->selectFile(person.path);
             if (triesLeft > 0)
-                EnterWhenOffered(dialog, triesLeft - 1);
+                EnterWhenOffered(dialog, person, triesLeft - 1);
             else
                 dialog->reject();
             return;
         }
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-            QApplication::sendEvent(edit, &enter);
+        QApplication::sendEvent(edit, &enter);
+        if (dialog->isVisible()) dialog->reject();
     });
 }
 
-void TypeWhenShown(QFileDialog* dialog, const QString& text, int triesLeft) {
-    QTimer::singleShot(20, dialog, [dialog, text, triesLeft] {
+void ActWhenShown(QFileDialog* dialog, const Person& person, int triesLeft) {
+    QTimer::singleShot(20, dialog, [dialog, person, triesLeft] {
         QWindow* window = dialog->windowHandle();
         auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         if (!dialog->isVisible() || !window || !window->isExposed() || !edit) {
             if (triesLeft > 0)
-                TypeWhenShown(dialog, text, triesLeft - 1);
+                ActWhenShown(dialog, person, triesLeft - 1);
             else
                 dialog->reject();
             return;
         }
         edit->setFocus();
-        // Without the completer's pop-up list: under a compositor without a
-        // seat, as a headless one is, a pop-up cannot be placed.
-        // The whole name in one key event, as an input method commits it:
-        // typed piece by piece, each folder on the way would open in the
-        // dialog as soon as its slash is typed, at the desktop's pace.
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, text);
-        QApplication::sendEvent(edit, &press);
-        QApplication::sendEvent(edit, &release);
-        EnterWhenOffered(dialog, 500);
+        if (person.escape) {
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(edit, &escape);
+            if (dialog->isVisible()) dialog->reject();
+            return;
+        }
+        Person typing = person;
+        if (person.type) {
+            typing.path = QDir::cleanPath(dialog->directory().absoluteFilePath(person.text));
+            TypeName(edit, person.text);
+        }
+        EnterWhenOffered(dialog, typing, 500);
     });
 }
 
 BOOL ShowDialog(OPENFILENAME* ofn, bool save) {
     lastError = 0;
-    QString typing;
-    bool typed = IsTestMode() && !fileAnswers.empty() && fileAnswers.front().typed;
+    Person person;
+    bool typed =
+        IsTestMode() && !fileAnswers.empty() && (fileAnswers.front().typed || fileAnswers.front().keyOnly);
     if (typed) {
-        typing = QFile::decodeName(fileAnswers.front().path.c_str());
+        const FileAnswer& answer = fileAnswers.front();
+        person.type = answer.typed;
+        person.text = QFile::decodeName(answer.path.c_str());
+        person.escape = answer.escape;
         fileAnswers.pop_front();
     } else if (IsTestMode()) {
         return ShowScripted(ofn, save ? BoxRecord::SaveFile : BoxRecord::OpenFile);
@@ -185,14 +293,14 @@ BOOL ShowDialog(OPENFILENAME* ofn, bool save) {
         lastError = CDERR_INITIALIZATION;
         return FALSE;
     }
+    StoreNoSettings();
     QWidget* owner = WidgetOf(ofn->hwndOwner);
     if (owner) owner = owner->window();
-    FileDialog dialog(owner, (ofn->flags & OFN_PATHMUSTEXIST) != 0);
+    FileDialog dialog(owner, ofn->hwndOwner, ofn->flags);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setWindowTitle(QString::fromStdString(ofn->title));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode((ofn->flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, !(ofn->flags & OFN_OVERWRITEPROMPT));
     // Patterns match names whatever their case: SOUND.WAV is a wave file.
     dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
     QStringList filters = NameFilters(*ofn);
@@ -203,10 +311,14 @@ BOOL ShowDialog(OPENFILENAME* ofn, bool save) {
     // "*" asks for no extension to be added to a name typed without one.
     if (!ofn->defExt.empty() && ofn->defExt != "*")
         dialog.setDefaultSuffix(QString::fromStdString(ofn->defExt));
-    if (!ofn->initialDir.empty()) dialog.setDirectory(QFile::decodeName(ofn->initialDir.c_str()));
+    // Without a folder of its own the dialog opens in the current folder,
+    // not in the one Qt last showed.
+    dialog.setDirectory(ofn->initialDir.empty() ? QDir::currentPath()
+                                                : QFile::decodeName(ofn->initialDir.c_str()));
     if (!ofn->file.empty()) dialog.selectFile(QFile::decodeName(ofn->file.c_str()));
 
-    if (typed) TypeWhenShown(&dialog, typing, 500);
+    FitToScreen(&dialog, owner);
+    if (typed) ActWhenShown(&dialog, person, 500);
     EnterModal();
     int result = dialog.exec();
     LeaveModal();
@@ -215,6 +327,7 @@ BOOL ShowDialog(OPENFILENAME* ofn, bool save) {
         std::string path = QFile::encodeName(dialog.selectedFiles().first()).toStdString();
         DWORD index = DWORD(filters.indexOf(dialog.selectedNameFilter()) + 1);
         FillResult(ofn, path, filters.isEmpty() ? 0 : ValidFilterIndex(*ofn, index));
+        if (!(ofn->flags & OFN_NOCHANGEDIR)) ChangeToFolderOf(path);
     }
     if (typed) {
         BoxRecord record;
@@ -248,6 +361,13 @@ void QueueFileTyping(const std::string& path) {
     a.confirm = true;
     a.path = path;
     a.typed = true;
+    fileAnswers.push_back(a);
+}
+
+void QueueFileKey(bool enter) {
+    FileAnswer a;
+    a.keyOnly = true;
+    a.escape = !enter;
     fileAnswers.push_back(a);
 }
 

@@ -465,6 +465,7 @@ void CreateDialogControls(HWND dialog, const DialogTemplate& tpl) {
             continue;
         }
         widget->setProperty("platformHwnd", int(hwnd));
+        if (!c.name.empty()) widget->setAccessibleName(QString::fromStdString(c.name));
         Place(widget, site);
         SetFocusRules(widget, c, &previousTab);
         Win(hwnd)->widget = widget;

@@ -102,12 +102,13 @@ HWND MakeDialog(int templateId, HWND parent, DLGPROC proc, bool modal) {
         Window* p = Win(parent);
         QWidget* origin = p && p->client ? p->client : parentWidget;
         QPoint at = origin ? origin->mapToGlobal(QPoint(x, y)) : QPoint(x, y);
-        widget->move(at);
+        widget->move(KeepTitleBarOnScreen(widget, at));
         if (modal) widget->setWindowModality(Qt::ApplicationModal);
     }
     widget->setAutoFillBackground(true);
     Win(hwnd)->widget = widget;
     CreateDialogControls(hwnd, *tpl);
+    DescribeDialogForScreenReaders(hwnd, *tpl);
     HWND first = FirstTabStop(hwnd);
     if (SendMessage(hwnd, WM_INITDIALOG, WPARAM(first), 0) && first) {
         if (QWidget* f = WidgetOf(first)) f->setFocus(Qt::TabFocusReason);
@@ -167,6 +168,8 @@ int DialogBox(HINSTANCE, int templateId, HWND owner, DLGPROC proc) {
     BOOL ownerWasDisabled = topOwner ? EnableWindow(topOwner, FALSE) : FALSE;
     if (QWidget* w = WidgetOf(dialog)) {
         w->show();
+        // Placed again now that the desktop's frame around it is known.
+        w->move(KeepTitleBarOnScreen(w, w->pos()));
         w->activateWindow();
         if (Window* d = Win(dialog); d && d->lastFocus)
             if (QWidget* f = WidgetOf(d->lastFocus)) f->setFocus(Qt::ActiveWindowFocusReason);

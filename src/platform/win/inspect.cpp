@@ -67,6 +67,10 @@ std::string RoleName(QAccessible::Role role) {
         case QAccessible::Border: return "frame";
         case QAccessible::Separator: return "separator";
         case QAccessible::Client: return "client";
+        case QAccessible::Grouping: return "group";
+        case QAccessible::Pane: return "panel";
+        case QAccessible::Window: return "window";
+        case QAccessible::Dialog: return "dialog";
         default: return "role " + std::to_string(int(role));
     }
 }
@@ -114,6 +118,8 @@ AccessibleView AccessibleOf(HWND hwnd) {
     v.name = a->text(QAccessible::Name).toStdString();
     v.description = a->text(QAccessible::Description).toStdString();
     v.role = RoleName(a->role());
+    for (const auto& [label, relation] : a->relations(QAccessible::Label))
+        if (label) v.labelledBy.push_back(label->text(QAccessible::Name).toStdString());
     return v;
 }
 

@@ -31,7 +31,9 @@ struct AccessibleView {
     bool found = false;  // Qt gave an accessibility interface for the window
     std::string name, description;
     std::string role;  // "button", "check box", "radio button", "label", "text", "picture",
-                       // "scroll bar", "frame", "separator", "client", or "role N"
+                       // "scroll bar", "frame", "separator", "client", "group", "panel",
+                       // "window", "dialog", or "role N"
+    std::vector<std::string> labelledBy;  // the names of the labels that caption it
 };
 AccessibleView AccessibleOf(HWND hwnd);
 

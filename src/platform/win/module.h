@@ -35,6 +35,11 @@ struct ControlTemplate {
     int align = 0;       // for Static and Edit: 0 left, 1 centre, 2 right
     int resource = 0;    // bitmap or icon number for Picture/Icon/BitmapButton
     std::string className = {};
+    // For screen readers: what a control that shows no text of its own is
+    // called, and the text of the label in the same dialog that captions it
+    // (a value shown beside its caption, a field beside its label).
+    std::string name = {};
+    std::string caption = {};
 };
 
 // The pixels a control takes in its dialog: the template's rectangle mapped
@@ -50,6 +55,7 @@ struct DialogTemplate {
     uint32_t style;  // WS_CHILD, WS_POPUP, WS_CAPTION, WS_SYSMENU, DS_MODALFRAME
     int16_t x, y, cx, cy;
     std::vector<ControlTemplate> controls;
+    std::string name = {};  // for screen readers, where there is no caption
 };
 
 // The pixels control `index` of a dialog takes. Where the template

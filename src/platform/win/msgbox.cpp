@@ -59,6 +59,12 @@ void ClearTestAnswers() {
 }
 
 int MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) {
+    QWidget* parent = WidgetOf(Win(owner) ? owner : 0);
+    return ShowMessageBox(owner, parent ? parent->window() : nullptr, text, caption, type);
+}
+
+int ShowMessageBox(HWND owner, QWidget* parent, const std::string& text, const std::string& caption,
+                   UINT type) {
     UINT buttons = type & 0x000F;
     BoxRecord rec;
     rec.kind = BoxRecord::Message;
@@ -87,8 +93,6 @@ int MessageBox(HWND owner, const std::string& text, const std::string& caption, 
         return rec.answer;
     }
 
-    QWidget* parent = WidgetOf(rec.owner);
-    if (parent) parent = parent->window();
     QMessageBox box(parent);
     box.setWindowTitle(QString::fromStdString(caption));
     box.setText(QString::fromStdString(text));
@@ -118,6 +122,14 @@ int MessageBox(HWND owner, const std::string& text, const std::string& caption, 
     }
     box.setStandardButtons(set);
     box.setEscapeButton(escape);
+    if ((type & 0x0F00) == MB_DEFBUTTON2) {
+        // The second of Yes, No, Cancel or of OK, Cancel.
+        for (QMessageBox::StandardButton second : {QMessageBox::No, QMessageBox::Cancel})
+            if (set & second) {
+                box.setDefaultButton(second);
+                break;
+            }
+    }
     EnterModal();
     int r = box.exec();
     LeaveModal();

@@ -143,7 +143,7 @@ void InitWindowing(int* argc, char** argv) {
             argc = &fallbackArgc;
             argv = fallbackArgv;
         }
-        new QApplication(*argc, argv);
+        StartQtApplication(argc, argv);
         QApplication::setStyle(new PlatformStyle);
         const MODULE& module = RegisteredModule();
         if (!module.applicationName.empty())
@@ -152,6 +152,7 @@ void InitWindowing(int* argc, char** argv) {
         if (!module.desktopFileName.empty())
             QGuiApplication::setDesktopFileName(QString::fromStdString(module.desktopFileName));
         QApplication::setFont(DialogFont());
+        InstallAccessibleRoles();
     }
     if (!pump) pump = new Pump;
 }
@@ -229,12 +230,14 @@ void EnterModal() {
     // A drag cannot go on under a modal box: its window loses the capture.
     ReleaseCapture();
     ++modalDepth;
+    ModalCursorChanged();
     // Whatever was queued before the box opened is handled inside it.
     Wake();
 }
 
 void LeaveModal() {
     --modalDepth;
+    ModalCursorChanged();
 }
 
 void DispatchQueued() {

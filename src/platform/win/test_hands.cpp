@@ -4,12 +4,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCursor>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -63,6 +65,43 @@ WindowFacts DescribeWindow(HWND hwnd) {
     f.hasIcon = !w->windowIcon().isNull();
     f.visible = w->isVisible();
     return f;
+}
+
+namespace {
+Placement PlacementOfWidget(QWidget* w) {
+    Placement p;
+    if (!w || !w->isWindow()) return p;
+    p.found = true;
+    p.placedByDesktop = QGuiApplication::platformName().startsWith(QStringLiteral("wayland"));
+    const QRect frame = w->frameGeometry();
+    p.x = frame.x();
+    p.y = frame.y();
+    p.width = frame.width();
+    p.height = frame.height();
+    if (QScreen* screen = w->screen()) {
+        const QRect area = screen->availableGeometry();
+        p.areaX = area.x();
+        p.areaY = area.y();
+        p.areaWidth = area.width();
+        p.areaHeight = area.height();
+    }
+    QRect buttons;
+    for (QPushButton* b : w->findChildren<QPushButton*>())
+        if (b->isVisible()) buttons |= QRect(b->mapToGlobal(QPoint(0, 0)), b->size());
+    p.buttonsX = buttons.x();
+    p.buttonsY = buttons.y();
+    p.buttonsWidth = buttons.width();
+    p.buttonsHeight = buttons.height();
+    return p;
+}
+}  // namespace
+
+Placement PlacementOf(HWND topLevel) {
+    return PlacementOfWidget(WidgetOf(topLevel));
+}
+
+Placement ActiveModalPlacement() {
+    return PlacementOfWidget(QApplication::activeModalWidget());
 }
 
 std::vector<std::string> MenuBarTitles(HWND topLevel) {
@@ -211,7 +250,7 @@ FileDialogFacts ActiveFileDialog() {
     f.nonNative = d->testOption(QFileDialog::DontUseNativeDialog);
     f.acceptOpen = d->acceptMode() == QFileDialog::AcceptOpen;
     f.existingFileOnly = d->fileMode() == QFileDialog::ExistingFile;
-    f.confirmOverwrite = !d->testOption(QFileDialog::DontConfirmOverwrite);
+    f.confirmOverwrite = d->property("confirmsOverwrite").toBool();
     f.caseSensitive = d->filter() & QDir::CaseSensitive;
     f.nameFilters = Std(d->nameFilters());
     f.selectedNameFilter = Std(d->selectedNameFilter());
@@ -254,4 +293,28 @@ void RejectFileDialog() {
 bool WaitCursorOverridden() {
     const QCursor* c = QApplication::overrideCursor();
     return c && c->shape() == Qt::WaitCursor;
+}
+
+namespace {
+bool MovePointerOverWidget(QWidget* w) {
+    if (!w || !w->isVisible()) return false;
+    QCursor::setPos(w->screen(), w->mapToGlobal(w->rect().center()));
+    return true;
+}
+}  // namespace
+
+bool MovePointerOver(HWND hwnd) {
+    return MovePointerOverWidget(WidgetOf(hwnd));
+}
+
+bool MovePointerOverModalButton(const std::string& label) {
+    QWidget* w = QApplication::activeModalWidget();
+    if (!w) return false;
+    for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+        if (Std(b->text().remove('&')) == label) return MovePointerOverWidget(b);
+    return false;
+}
+
+std::string PlatformName() {
+    return Std(QGuiApplication::platformName());
 }

@@ -25,6 +25,23 @@ struct WindowFacts {
 };
 WindowFacts DescribeWindow(HWND hwnd);
 
+// Where a top-level window lies on its screen, the desktop's frame (title
+// bar and borders) included where the desktop tells it, and the part of that
+// screen that windows may take. For a box or dialog, also where its push
+// buttons lie together.
+struct Placement {
+    bool found = false;
+    // The desktop, not the program, chooses where windows go and does not
+    // tell (Wayland): only the sizes are known.
+    bool placedByDesktop = false;
+    int x = 0, y = 0, width = 0, height = 0;
+    int areaX = 0, areaY = 0, areaWidth = 0, areaHeight = 0;
+    int buttonsX = 0, buttonsY = 0, buttonsWidth = 0, buttonsHeight = 0;
+};
+Placement PlacementOf(HWND topLevel);
+// The same for the modal box or dialog up now (message box, file dialog).
+Placement ActiveModalPlacement();
+
 // The titles of a top-level window's menu bar, and of one popup's items (0 is
 // the first popup), as Qt shows them (mnemonics with '&').
 std::vector<std::string> MenuBarTitles(HWND topLevel);
@@ -104,3 +121,9 @@ void RejectFileDialog();
 
 // True while Qt shows the wait cursor over the application.
 bool WaitCursorOverridden();
+// Moves the pointer over the middle of a window, or of the modal box's
+// button with that label, as a person's hand does; false where there is none.
+bool MovePointerOver(HWND hwnd);
+bool MovePointerOverModalButton(const std::string& label);
+// The Qt platform the tests run on: "offscreen", "xcb", "wayland", ...
+std::string PlatformName();

@@ -60,6 +60,12 @@ inline int DluY(int y) {
 
 // Builds the controls of a template inside a dialog window (controls.cpp).
 void CreateDialogControls(HWND dialog, const DialogTemplate& tpl);
+// Screen readers (accessible.cpp): the roles of the layer's windows, known to
+// Qt once; the name of a top-level window's client area; a dialog's name and
+// the labels that caption its controls, once its controls are made.
+void InstallAccessibleRoles();
+void NameClientArea(QWidget* client);
+void DescribeDialogForScreenReaders(HWND dialog, const DialogTemplate& tpl);
 // Posts a command notice from a control to its dialog.
 void PostCommand(HWND control, WORD code);
 // The widget of a custom-class window, shown from its backing image.

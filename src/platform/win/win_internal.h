@@ -4,11 +4,21 @@
 #pragma once
 
 #include <QImage>
+#include <QPoint>
 
 #include "platform/win/winapi.h"
 #include "platform/win/winapi_test.h"
 
 class QWidget;
+
+// Makes the QApplication on the display server (display.cpp).
+void StartQtApplication(int* argc, char** argv);
+
+// Where a top-level window asked to go to `at` is placed so that its title
+// bar is on the screen: inside the screen's available area at the top, left
+// and right (a window wider than the screen at its left edge); the bottom
+// may be cut off where the screen is too small (window.cpp).
+QPoint KeepTitleBarOnScreen(const QWidget* window, QPoint at);
 
 // The widget behind a window, or null for a handle that names nothing.
 QWidget* WidgetOf(HWND hwnd);
@@ -26,6 +36,11 @@ void GdiDeleteDC(HDC dc);
 // Fills a rectangle (right and bottom excluded) with a brush, as erasing does.
 void GdiFillRect(QImage* image, const RECT& rect, HBRUSH brush);
 
+// A message box over a Qt window of the layer's own (a file dialog), as
+// MessageBox shows one over a window: scripted in test mode, recorded with
+// `owner`.
+int ShowMessageBox(HWND owner, QWidget* parent, const std::string& text, const std::string& caption,
+                   UINT type);
 // Adds a record of a box or dialog that was shown (see TakeBoxRecords).
 void RecordBox(const BoxRecord& record);
 // Lets every drop go that no window has finished (shellapi.cpp).
@@ -38,5 +53,8 @@ void ClearFileAnswers();
 int ModalDepth();
 void EnterModal();
 void LeaveModal();
+// A modal box or dialog opened or closed: the hourglass is taken off or put
+// back (cursor.cpp).
+void ModalCursorChanged();
 // Dispatches every queued message (used inside modal loops).
 void DispatchQueued();

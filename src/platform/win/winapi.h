@@ -135,6 +135,7 @@ constexpr int SW_MINIMIZE = 6;
 constexpr int SW_RESTORE = 9;
 BOOL ShowWindow(HWND hwnd, int cmdShow);
 BOOL IsIconic(HWND hwnd);
+BOOL IsWindowVisible(HWND hwnd);
 BOOL MoveWindow(HWND hwnd, int16_t x, int16_t y, int16_t width, int16_t height, BOOL repaint);
 constexpr UINT SWP_NOSIZE = 0x0001;
 constexpr UINT SWP_NOMOVE = 0x0002;
@@ -270,6 +271,7 @@ constexpr UINT MB_ICONHAND = 0x0010;
 constexpr UINT MB_ICONQUESTION = 0x0020;
 constexpr UINT MB_ICONEXCLAMATION = 0x0030;
 constexpr UINT MB_ICONASTERISK = 0x0040;
+constexpr UINT MB_DEFBUTTON2 = 0x0100;  // the second button is the default, not the first
 constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;
 constexpr int IDABORT = 3;
@@ -283,6 +285,9 @@ int MessageBox(HWND owner, const std::string& text, const std::string& caption, 
 // have no length limit.
 constexpr DWORD OFN_OVERWRITEPROMPT = 0x0002;
 constexpr DWORD OFN_HIDEREADONLY = 0x0004;
+// Without it, a dialog that ends with OK makes the chosen file's folder the
+// current folder, where the next dialog without an initial folder opens.
+constexpr DWORD OFN_NOCHANGEDIR = 0x0008;
 constexpr DWORD OFN_PATHMUSTEXIST = 0x0800;
 constexpr DWORD OFN_FILEMUSTEXIST = 0x1000;
 struct OPENFILENAME {
@@ -291,7 +296,7 @@ struct OPENFILENAME {
     DWORD nFilterIndex = 0;  // 1-based, as on the platform
     std::string file;        // in: initial name; out: full path chosen
     std::string fileTitle;   // out: the file name without its folder
-    std::string initialDir;
+    std::string initialDir;  // empty: the current folder
     std::string title;
     DWORD flags = 0;
     WORD nFileExtension = 0;  // out: offset of the extension in `file`

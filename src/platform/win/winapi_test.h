@@ -40,6 +40,10 @@ void QueueFileCancel();
 // types `path` into its name field and presses Enter. It is cancelled when
 // the desktop does not show it within about ten seconds.
 void QueueFileTyping(const std::string& path);
+// The next file dialog is Qt's real one: once the desktop shows it, a person
+// presses Enter in its name field as it stands (taking the name it offers)
+// or Escape (cancelling it). Enter that leaves the dialog open cancels it.
+void QueueFileKey(bool enter);
 // The extended error the next cancelled file dialog reports.
 void SetNextCommDlgError(DWORD code);
 // A modal dialog answer: called with the dialog once its WM_INITDIALOG has

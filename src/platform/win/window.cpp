@@ -126,6 +126,25 @@ class ImageWidget : public QWidget {
 
 }  // namespace
 
+QPoint KeepTitleBarOnScreen(const QWidget* window, QPoint at) {
+    QScreen* screen = QGuiApplication::screenAt(at);
+    if (!screen) screen = window->screen();
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return at;
+    const QRect area = screen->availableGeometry();
+    // The desktop's frame around the window once it is shown; before, only
+    // the window itself is known.
+    const QRect frame = window->frameGeometry(), inner = window->geometry();
+    const int width = window->width() + frame.width() - inner.width();
+    const int height = window->height() + frame.height() - inner.height();
+    // Inside [low, high] where the window fits; at `low` where it does not.
+    auto fit = [](int pos, int size, int low, int high) {
+        return std::max(low, std::min(pos, high + 1 - size));
+    };
+    QPoint to(fit(at.x(), width, area.left(), area.right()), fit(at.y(), height, area.top(), area.bottom()));
+    return to;
+}
+
 Window* Win(HWND hwnd) {
     if (!hwnd) return nullptr;
     auto it = windows.find(hwnd);
@@ -235,6 +254,7 @@ HWND CreateWindow(const std::string& className, const std::string& title, DWORD 
         frame->setWindowTitle(QString::fromStdString(title));
         win->widget = frame;
         win->client = frame->client();
+        NameClientArea(win->client);
         int menuId = menu ? menu : wc.menuName;
         if (menuId) {
             win->menu = CreateMenuBar(menuId, hwnd, frame);
@@ -250,7 +270,7 @@ HWND CreateWindow(const std::string& className, const std::string& title, DWORD 
             frame->setFixedSize(cw, ch);
         else
             frame->resize(cw, ch);
-        if (x != CW_USEDEFAULT) frame->move(x, y);
+        if (x != CW_USEDEFAULT) frame->move(KeepTitleBarOnScreen(frame, QPoint(x, y)));
     }
 
     if (w.proc && SendMessage(hwnd, WM_CREATE, 0, 0) == -1) {
@@ -338,6 +358,10 @@ BOOL ShowWindow(HWND hwnd, int cmdShow) {
                 widget->showNormal();
             else
                 widget->show();
+            // The desktop's frame is known once the window shows: a window
+            // the program placed keeps its title bar on the screen with it.
+            if (widget->isWindow() && widget->testAttribute(Qt::WA_Moved))
+                widget->move(KeepTitleBarOnScreen(widget, widget->pos()));
             // Showing a top-level window activates it, as on the platform, so
             // that its focused control has the keyboard (and shows the cue)
             // also where no window manager hands out the focus.
@@ -349,6 +373,11 @@ BOOL ShowWindow(HWND hwnd, int cmdShow) {
         w->erase = true;
     }
     return wasVisible;
+}
+
+BOOL IsWindowVisible(HWND hwnd) {
+    QWidget* widget = WidgetOf(hwnd);
+    return widget && widget->isVisible();
 }
 
 BOOL IsIconic(HWND hwnd) {
@@ -397,7 +426,8 @@ BOOL SetWindowPos(HWND hwnd, HWND, int16_t x, int16_t y, int16_t cx, int16_t cy,
             widget->resize(std::max<int>(0, cx), std::max<int>(0, cy));
         }
     }
-    if (!(flags & SWP_NOMOVE)) widget->move(x, y);
+    if (!(flags & SWP_NOMOVE))
+        widget->move(widget->isWindow() ? KeepTitleBarOnScreen(widget, QPoint(x, y)) : QPoint(x, y));
     return TRUE;
 }
 
