@@ -176,3 +176,29 @@ TEST_F(PlaybackSdl, AnEditRightAfterStopNeverMeetsTheDevice) {
         }
     }
 }
+
+// A device that goes away while it plays (SDL's removal event, or callbacks
+// that stop as with PipeWire's driver): the playback ends as if it had
+// finished, without a box, and the next Play sounds on a new device.
+TEST_F(PlaybackSdl, APlaybackWhoseDeviceGoesAwayEndsAsIfItHadFinished) {
+    for (Loss how : {Loss::Event, Loss::Stall}) {
+        SCOPED_TRACE(how == Loss::Event ? "removal event" : "no more callbacks");
+        LoadPattern(44100);  // 4 s
+        Menu(CM_PLAY);
+        ASSERT_TRUE(ed.isPlaying);
+        ASSERT_TRUE(RunUntil([] { return ed.playFrame > 0; }));
+        LoseSdlDevice(how, false);
+        ASSERT_TRUE(RunUntil([] { return !ed.isPlaying; }, 15000));
+        StallSdlCallbacks(false);
+        EXPECT_LT(ed.playFrame, 44100u);
+        EXPECT_EQ(OpenWaveHandleCount(), 0);
+        EXPECT_FALSE(SampleLocked());
+        EXPECT_EQ(ed.timerId, 0);
+        EXPECT_TRUE(Boxes().empty()) << "no box";
+        LoadPattern(2205);  // 0.2 s
+        Menu(CM_PLAY);
+        ASSERT_TRUE(ed.isPlaying);
+        ASSERT_TRUE(RunUntil([] { return !ed.isPlaying; }));
+        EXPECT_TRUE(Boxes().empty()) << "no box";
+    }
+}

@@ -10,9 +10,9 @@
 
 #include "audio_editor_fixture.h"
 #include "audio_support.h"
-#include "file_bytes.h"
 #include "core/dispatch.h"
 #include "core/messages.h"
+#include "file_bytes.h"
 #include "view/view.h"
 
 namespace {
