@@ -14,20 +14,7 @@ using namespace audio_test;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-class AudioSdl : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        hwnd = NoticeWindow();
-        SetScriptedDevice(false);
-        DrainCount(hwnd, MM_WOM_DONE);
-    }
-    void TearDown() override {
-        EXPECT_EQ(OpenWaveHandleCount(), 0);
-        SetScriptedDevice(true);
-        ResetWindowing();
-    }
-    HWND hwnd = 0;
-};
+using AudioSdl = SdlServiceFixture;
 
 // 8-bit data that never holds the silence value 0x80, so that the played
 // region can be cut out of the silence around it.
@@ -161,22 +148,14 @@ TEST_F(AudioSdl, DiskDriverRecordsTheInputFilesBytes) {
 TEST_F(AudioSdl, StoppingARecordingGivesBackWhatCameSoFar) {
     // The dummy driver captures silence in real time.
     std::vector<uint8_t> block(44100, 0xEE);
-    PCMWAVEFORMAT f = Pcm(11025, 1, 8);
-    HWAVEIN in = 0;
-    ASSERT_EQ(waveInOpen(&in, WAVE_MAPPER, &f, hwnd, 0, CALLBACK_WINDOW), MMSYSERR_NOERROR);
-    WAVEHDR h = {};
-    h.lpData = reinterpret_cast<char*>(block.data());
-    h.dwBufferLength = 44000;
-    waveInPrepareHeader(in, &h, sizeof h);
-    waveInAddBuffer(in, &h, sizeof h);
-    waveInStart(in);
+    WAVEHDR h;
+    HWAVEIN in = StartInput(hwnd, block, 44000, 11025, &h);
+    ASSERT_NE(in, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    MMTIME t = {};
-    t.wType = TIME_BYTES;
-    waveInGetPosition(in, &t, sizeof t);
+    DWORD at = InPosition(in);
     waveInStop(in);
     ASSERT_TRUE(WaitForMessage(hwnd, MM_WIM_DATA, 1000));
-    EXPECT_GE(h.dwBytesRecorded, t.u.cb);
+    EXPECT_GE(h.dwBytesRecorded, at);
     EXPECT_GT(h.dwBytesRecorded, 1000u);
     EXPECT_LT(h.dwBytesRecorded, 11025u);
     EXPECT_EQ(block[h.dwBytesRecorded], 0xEE);
@@ -221,14 +200,9 @@ TEST_F(AudioSdl, CompletionComesOnlyOnceTheSoundHasHadTimeToPlay) {
 
 TEST_F(AudioSdl, PauseHoldsThePositionAndResetStopsAtOnce) {
     std::vector<uint8_t> data(22050, 0x40);  // 2 s
-    PCMWAVEFORMAT f = Pcm(11025, 1, 8);
-    HWAVEOUT out = 0;
-    ASSERT_EQ(waveOutOpen(&out, WAVE_MAPPER, &f, hwnd, 0, CALLBACK_WINDOW), MMSYSERR_NOERROR);
-    WAVEHDR h = {};
-    h.lpData = reinterpret_cast<char*>(data.data());
-    h.dwBufferLength = DWORD(data.size());
-    waveOutPrepareHeader(out, &h, sizeof h);
-    waveOutWrite(out, &h, sizeof h);
+    WAVEHDR h;
+    HWAVEOUT out = StartOutput(hwnd, data, 11025, &h);
+    ASSERT_NE(out, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     waveOutPause(out);
     MMTIME a = {}, b = {};

@@ -44,12 +44,6 @@ WAVEHDR Header(std::vector<uint8_t>& data, DWORD loops = 0) {
     return h;
 }
 
-DWORD PositionOf(HWAVEOUT out) {
-    MMTIME t = {};
-    t.wType = TIME_BYTES;
-    EXPECT_EQ(waveOutGetPosition(out, &t, sizeof t), MMSYSERR_NOERROR);
-    return t.u.cb;
-}
 }  // namespace
 
 TEST_F(AudioService, OpenRefusesFormatsAndDevicesItCannotServe) {
@@ -147,15 +141,15 @@ TEST_F(AudioService, PositionCountsThroughLoopsAndStopsAtTheLast) {
     ASSERT_EQ(waveOutWrite(out, &h, sizeof h), MMSYSERR_NOERROR);
     EXPECT_EQ(ScriptedState().loops, 100u);
     ScriptedAdvance(250);
-    EXPECT_EQ(PositionOf(out), 250u);
+    EXPECT_EQ(OutPosition(out), 250u);
     ScriptedAdvance(100);  // into the second pass
-    EXPECT_EQ(PositionOf(out), 350u);
+    EXPECT_EQ(OutPosition(out), 350u);
     waveOutPause(out);
     ScriptedAdvance(1000);  // a paused device does not move
-    EXPECT_EQ(PositionOf(out), 350u);
+    EXPECT_EQ(OutPosition(out), 350u);
     waveOutRestart(out);
     ScriptedAdvance(1000000);
-    EXPECT_EQ(PositionOf(out), 30000u);
+    EXPECT_EQ(OutPosition(out), 30000u);
     std::vector<uint8_t> played = ScriptedPlayed();
     ASSERT_EQ(played.size(), 30000u);
     for (size_t i = 0; i < played.size(); i++) ASSERT_EQ(played[i], data[i % 300]) << i;
@@ -197,7 +191,7 @@ TEST_F(AudioService, PositionPast32BitsKeepsItsPlaceInTheBuffer) {
         SCOPED_TRACE(testing::Message() << "a step of " << s << " bytes");
         ScriptedAdvance(s);
         played += s;
-        EXPECT_EQ(PositionOf(out) % len, played % len) << played;
+        EXPECT_EQ(OutPosition(out) % len, played % len) << played;
     }
     ScriptedDone();
     waveOutUnprepareHeader(out, &h, sizeof h);
@@ -310,6 +304,7 @@ TEST_F(AudioService, EveryErrorHasItsOwnTextCutToTheBuffer) {
         {"MMSYSERR_NODRIVER", MMSYSERR_NODRIVER},     {"MMSYSERR_NOMEM", MMSYSERR_NOMEM},
         {"MMSYSERR_INVALPARAM", MMSYSERR_INVALPARAM}, {"WAVERR_BADFORMAT", WAVERR_BADFORMAT},
         {"WAVERR_STILLPLAYING", WAVERR_STILLPLAYING}, {"WAVERR_UNPREPARED", WAVERR_UNPREPARED},
+        {"WAVERR_DEVICELOST", WAVERR_DEVICELOST},
     };
     std::set<std::string> texts;
     for (const auto& c : codes) {
@@ -354,15 +349,21 @@ TEST_F(AudioService, SdlFailuresBecomeTheServicesCodesByTheCallThatFailed) {
     const struct {
         SdlCall call;
         int devicesListed;
+        bool deviceLost;
         MMRESULT code;
     } cases[] = {
-        {SdlCall::InitAudio, 0, MMSYSERR_NODRIVER},
-        {SdlCall::OpenDevice, 0, MMSYSERR_BADDEVICEID},   // nothing there
-        {SdlCall::OpenDevice, -1, MMSYSERR_BADDEVICEID},  // SDL could not count
-        {SdlCall::OpenDevice, 1, MMSYSERR_ALLOCATED},     // there, but refused
-        {SdlCall::OpenDevice, 3, MMSYSERR_ALLOCATED},
+        {SdlCall::InitAudio, 0, false, MMSYSERR_NODRIVER},
+        {SdlCall::OpenDevice, 0, false, MMSYSERR_BADDEVICEID},   // nothing there
+        {SdlCall::OpenDevice, -1, false, MMSYSERR_BADDEVICEID},  // SDL could not count
+        {SdlCall::OpenDevice, 1, false, MMSYSERR_ALLOCATED},     // there, but refused
+        {SdlCall::OpenDevice, 3, false, MMSYSERR_ALLOCATED},
+        // After a device went away, SDL's list may still name it.
+        {SdlCall::OpenDevice, 0, true, WAVERR_DEVICELOST},
+        {SdlCall::OpenDevice, 1, true, WAVERR_DEVICELOST},
+        {SdlCall::InitAudio, 0, true, MMSYSERR_NODRIVER},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(TranslateSdlFailure(c.call, c.devicesListed), c.code)
-            << int(c.call) << " with " << c.devicesListed << " devices listed";
+        EXPECT_EQ(TranslateSdlFailure(c.call, c.devicesListed, c.deviceLost), c.code)
+            << int(c.call) << " with " << c.devicesListed << " devices listed"
+            << (c.deviceLost ? ", one lost" : "");
 }

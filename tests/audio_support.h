@@ -3,6 +3,7 @@
 // notices, waiting for a notice, PCM formats, and SDL's disk driver.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -74,6 +75,81 @@ inline PCMWAVEFORMAT Pcm(DWORD rate, WORD channels, WORD bits) {
     f.wf.nAvgBytesPerSec = rate * f.wf.nBlockAlign;
     f.wBitsPerSample = bits;
     return f;
+}
+
+// The service on SDL itself (the driver SDL_AUDIODRIVER names), with a
+// window for its notices; no handle may stay open after a test.
+class SdlServiceFixture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        hwnd = NoticeWindow();
+        SetScriptedDevice(false);
+        DrainCount(hwnd, MM_WOM_DONE);
+    }
+    void TearDown() override {
+        StallSdlCallbacks(false);
+        EXPECT_EQ(OpenWaveHandleCount(), 0);
+        SetScriptedDevice(true);
+        ResetWindowing();
+    }
+    HWND hwnd = 0;
+};
+
+// Opens the output for mono 8-bit data at `rate` and plays `data` as its
+// one buffer, whose header is `*h`; 0 when the output does not take it.
+inline HWAVEOUT StartOutput(HWND hwnd, std::vector<uint8_t>& data, DWORD rate, WAVEHDR* h) {
+    PCMWAVEFORMAT f = Pcm(rate, 1, 8);
+    HWAVEOUT out = 0;
+    if (waveOutOpen(&out, WAVE_MAPPER, &f, hwnd, 0, CALLBACK_WINDOW) != MMSYSERR_NOERROR) return 0;
+    *h = WAVEHDR{};
+    h->lpData = reinterpret_cast<char*>(data.data());
+    h->dwBufferLength = DWORD(data.size());
+    if (waveOutPrepareHeader(out, h, sizeof *h) == MMSYSERR_NOERROR &&
+        waveOutWrite(out, h, sizeof *h) == MMSYSERR_NOERROR)
+        return out;
+    waveOutClose(out);
+    return 0;
+}
+
+// Opens the input for mono 8-bit data at `rate` and starts recording into
+// the first `length` bytes of `block`, whose header is `*h`; 0 when the
+// input does not take it.
+inline HWAVEIN StartInput(HWND hwnd, std::vector<uint8_t>& block, DWORD length, DWORD rate, WAVEHDR* h) {
+    PCMWAVEFORMAT f = Pcm(rate, 1, 8);
+    HWAVEIN in = 0;
+    if (waveInOpen(&in, WAVE_MAPPER, &f, hwnd, 0, CALLBACK_WINDOW) != MMSYSERR_NOERROR) return 0;
+    *h = WAVEHDR{};
+    h->lpData = reinterpret_cast<char*>(block.data());
+    h->dwBufferLength = length;
+    if (waveInPrepareHeader(in, h, sizeof *h) == MMSYSERR_NOERROR &&
+        waveInAddBuffer(in, h, sizeof *h) == MMSYSERR_NOERROR && waveInStart(in) == MMSYSERR_NOERROR)
+        return in;
+    waveInClose(in);
+    return 0;
+}
+
+// The bytes played or recorded so far, as the service reports them.
+inline DWORD OutPosition(HWAVEOUT out) {
+    MMTIME t = {};
+    t.wType = TIME_BYTES;
+    EXPECT_EQ(waveOutGetPosition(out, &t, sizeof t), MMSYSERR_NOERROR);
+    return t.u.cb;
+}
+inline DWORD InPosition(HWAVEIN in) {
+    MMTIME t = {};
+    t.wType = TIME_BYTES;
+    EXPECT_EQ(waveInGetPosition(in, &t, sizeof t), MMSYSERR_NOERROR);
+    return t.u.cb;
+}
+
+// A device in use goes away: SDL's own removal event for it, or callbacks
+// that stop coming (as PipeWire's driver does when its server stops).
+enum class Loss { Event, Stall };
+inline void LoseSdlDevice(Loss how, bool capture) {
+    if (how == Loss::Event)
+        ASSERT_TRUE(SimulateSdlDeviceRemoved(capture)) << "no SDL device is open";
+    else
+        StallSdlCallbacks(true);
 }
 
 // Runs SDL on its disk driver while it lives: what is played goes to a file

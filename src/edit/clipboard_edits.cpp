@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "audio/playback.h"
+#include "audio/recording.h"
 #include "core/busy_cursor.h"
 #include "core/editor_state.h"
 #include "core/message_boxes.h"
@@ -65,6 +66,7 @@ uint32_t PasteFrame() {
 }
 
 bool PasteGuard() {
+    FinishDragsAndRecording();
     if (!ed.haveSample || !ed.haveClipboard) return false;
     if (!ed.haveMarker) {
         ShowError(msg::kSetMarker);
@@ -115,12 +117,14 @@ bool CopyToClipboard() {
 }
 
 void CopyBlock() {
+    FinishDragsAndRecording();
     if (!ed.haveSample || !ed.haveSelection || !SelectionInSample()) return;
     StopAudio();
     CopyToClipboard();
 }
 
 void CutBlock() {
+    FinishDragsAndRecording();
     if (!ed.haveSample || !ed.haveSelection || !SelectionInSample()) return;
     if (!CopyToClipboard()) return;
     StopAudio();
@@ -218,6 +222,7 @@ void PasteMix() {
 }
 
 void TrimToBlock() {
+    FinishDragsAndRecording();
     if (!ed.haveSample || !ed.haveSelection || !SelectionInSample()) return;
     StopAudio();
     ShowHourglass();

@@ -378,10 +378,15 @@ void MixDownToMono(uint8_t* data, size_t frames, unsigned channels, unsigned bit
         // which lies at or below the frame's first byte.
         for (size_t i = 0; i < frames; ++i) {
             const uint8_t* frame = data + i * FrameSize(uint16_t(channels), uint16_t(bits));
+            // Two values are halved before the sum, as the stereo loops do;
+            // more are summed whole and divided once, so that equal values
+            // keep their value.
             uint64_t sum = 0;
-            for (unsigned c = 0; c < channels; ++c)
-                sum += LoadValue(frame + size_t(c) * width, width) / channels;
-            StoreValue(data + i * width, width, uint32_t(sum));
+            for (unsigned c = 0; c < channels; ++c) {
+                const uint64_t v = LoadValue(frame + size_t(c) * width, width);
+                sum += channels == 2 ? v / 2 : v;
+            }
+            StoreValue(data + i * width, width, uint32_t(channels == 2 ? sum : sum / channels));
         }
     } else if (width == 1) {
         WalkHalving(

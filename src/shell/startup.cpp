@@ -26,8 +26,12 @@ LRESULT PanelHandler(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_HSCROLL:
             OnPanelScroll(HWND(HIWORD(DWORD(lParam))), wParam, int16_t(LOWORD(DWORD(lParam))));
             return 0;
-        case MM_WOM_DONE: OnPlaybackDone(); return DialogDefault(dialog, message, wParam, lParam);
-        case MM_WIM_DATA: OnRecordDone(); return DialogDefault(dialog, message, wParam, lParam);
+        case MM_WOM_DONE:
+            OnPlaybackDone(HWAVEOUT(wParam));
+            return DialogDefault(dialog, message, wParam, lParam);
+        case MM_WIM_DATA:
+            OnRecordDone(HWAVEIN(wParam));
+            return DialogDefault(dialog, message, wParam, lParam);
         default: return DialogDefault(dialog, message, wParam, lParam);
     }
 }
@@ -121,6 +125,7 @@ void OnDropFiles(HDROP drop) {
 }
 
 void OnMainClose(HWND hwnd) {
+    FinishDragsAndRecording();
     if (!ConfirmDiscard()) return;
     DefWindowProc(hwnd, WM_CLOSE, 0, 0);
 }

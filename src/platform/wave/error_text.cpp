@@ -19,6 +19,7 @@ const char* TextOf(MMRESULT error) {
         case WAVERR_BADFORMAT: return "The sound device cannot handle this sample format or rate.";
         case WAVERR_STILLPLAYING: return "The sound device is still busy with a buffer.";
         case WAVERR_UNPREPARED: return "The sound buffer was not prepared.";
+        case WAVERR_DEVICELOST: return "The sound device was removed, or its sound server has stopped.";
         default: return nullptr;
     }
 }

@@ -26,6 +26,11 @@ constexpr MMRESULT MMSYSERR_INVALPARAM = 11;
 constexpr MMRESULT WAVERR_BADFORMAT = 32;
 constexpr MMRESULT WAVERR_STILLPLAYING = 33;
 constexpr MMRESULT WAVERR_UNPREPARED = 34;
+// The service's own code: the device went away while it was open (its sound
+// server stopped, or it was unplugged). The calls on its handle that would
+// use it give this from then on, and so do the opens that fail before one
+// succeeds again.
+constexpr MMRESULT WAVERR_DEVICELOST = 40;
 
 constexpr UINT WAVE_MAPPER = 0xFFFF;
 constexpr DWORD CALLBACK_WINDOW = 0x00010000;

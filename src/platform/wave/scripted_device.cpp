@@ -69,6 +69,7 @@ class ScriptedDevice : public WaveDevice {
     }
     WAVEHDR* Held() override { return s_.hdr; }
     uint64_t Position() override { return s_.state.position; }
+    MMRESULT Failure() override { return MMSYSERR_NOERROR; }
 
   private:
     Stream& s_;

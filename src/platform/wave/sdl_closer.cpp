@@ -53,6 +53,12 @@ class Closer {
 
     SdlSlot* Take(const SdlSlot& want, SdlSlot** displaced) {
         std::unique_lock<std::mutex> hold(lock_);
+        // A kept output whose sound server went away meanwhile is closed.
+        if (kept_ && SDL_GetAudioDeviceStatus(kept_->id) == SDL_AUDIO_STOPPED) {
+            queue_.push_back(kept_);
+            kept_ = nullptr;
+            wake_.notify_all();
+        }
         if (kept_ && SameSettings(*kept_, want)) {
             SdlSlot* slot = kept_;
             kept_ = nullptr;

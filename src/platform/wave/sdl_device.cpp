@@ -2,8 +2,10 @@
 // The SDL device. SDL's audio thread calls Callback(), which only copies
 // between the one buffer and SDL, counts bytes, notes the time and posts the
 // completion; it never calls editor code. Everything the callback shares
-// with the user-interface thread is guarded by SDL's device lock, which SDL
-// holds while the callback runs.
+// with the user-interface thread and the watch (sdl_watch.cpp) is guarded by
+// SDL's device lock, which SDL holds while the callback runs. A device that
+// goes away gives its buffer back as a reset would, an input with the bytes
+// captured until then.
 #include <SDL.h>
 
 #include <algorithm>
@@ -24,6 +26,14 @@ constexpr int kMarks = 16384;
 CallbackMark marks[kMarks];
 std::atomic<int> markCount{0};
 std::atomic<bool> tracing{false};
+// The tests' stand-in for a driver that stops calling back.
+std::atomic<bool> stalled{false};
+
+// A device that runs but has not been called back for this long is taken to
+// be gone: some drivers (PipeWire's, ALSA's through PipeWire) say nothing
+// when their sound server stops. Many periods, so that a loaded machine is
+// not mistaken for a lost device.
+constexpr auto kSilentLimit = std::chrono::seconds(3);
 
 void Mark(Clock::time_point now, uint64_t handed) {
     if (!tracing.load(std::memory_order_relaxed)) return;
@@ -39,10 +49,14 @@ void Mark(Clock::time_point now, uint64_t handed) {
 // call that failed (SDL has no error codes, and its messages are for people).
 // The format is checked before SDL is asked, so a device that will not open
 // is either missing (SDL lists none) or taken by someone else.
-MMRESULT TranslateSdlFailure(SdlCall call, int devicesListed) {
+// A device that went away before is most likely still away (its sound
+// server has not come back yet), whatever SDL still lists.
+MMRESULT TranslateSdlFailure(SdlCall call, int devicesListed, bool deviceLost) {
     switch (call) {
         case SdlCall::InitAudio: return MMSYSERR_NODRIVER;
-        case SdlCall::OpenDevice: return devicesListed > 0 ? MMSYSERR_ALLOCATED : MMSYSERR_BADDEVICEID;
+        case SdlCall::OpenDevice:
+            if (deviceLost) return WAVERR_DEVICELOST;
+            return devicesListed > 0 ? MMSYSERR_ALLOCATED : MMSYSERR_BADDEVICEID;
     }
     return MMSYSERR_ERROR;
 }
@@ -58,7 +72,7 @@ Uint16 PeriodFrames(DWORD rate) {
     return Uint16(frames);
 }
 
-class SdlDevice : public WaveDevice {
+class SdlDevice : public WaveDevice, public SdlWatched {
   public:
     SdlDevice(const WaveOpenRequest& request) : capture_(request.capture), notify_(request.notify) {
         byteRate_ = request.format.wf.nAvgBytesPerSec;
@@ -67,14 +81,17 @@ class SdlDevice : public WaveDevice {
     // Once paused, SDL no longer calls the callback (the pause waits for one
     // that runs), so this object may go at once while the device is kept for
     // the next playback or closed in the background.
+    // A device that went away is closed, never kept.
     ~SdlDevice() override {
         if (slot_) {
+            UnwatchSdlDevice(this);
             SDL_LockAudioDevice(dev_);
             hdr_ = nullptr;
             slot_->owner = nullptr;
+            bool lost = lost_;
             SDL_UnlockAudioDevice(dev_);
             SDL_PauseAudioDevice(dev_, 1);
-            ReleaseSdlDevice(slot_, !capture_);
+            ReleaseSdlDevice(slot_, !capture_ && !lost);
         }
     }
 
@@ -115,8 +132,8 @@ class SdlDevice : public WaveDevice {
             }
             if (displaced) ReleaseSdlDevice(displaced, false);
             if (!slot->id) {
-                MMRESULT error =
-                    TranslateSdlFailure(SdlCall::OpenDevice, SDL_GetNumAudioDevices(capture_ ? 1 : 0));
+                MMRESULT error = TranslateSdlFailure(
+                    SdlCall::OpenDevice, SDL_GetNumAudioDevices(capture_ ? 1 : 0), SdlDeviceLostSinceOpen());
                 delete slot;
                 return error;
             }
@@ -126,6 +143,8 @@ class SdlDevice : public WaveDevice {
         SDL_LockAudioDevice(dev_);
         slot_->owner = this;
         SDL_UnlockAudioDevice(dev_);
+        NoteSdlDeviceOpened();
+        WatchSdlDevice(this, dev_, capture_);
         return MMSYSERR_NOERROR;
     }
 
@@ -139,6 +158,7 @@ class SdlDevice : public WaveDevice {
         base_ = 0;
         recorded_ = 0;
         clockRunning_ = false;
+        lastSeen_ = Clock::now();
         SDL_UnlockAudioDevice(dev_);
         if (!capture_ && !paused_) SDL_PauseAudioDevice(dev_, 0);
     }
@@ -146,6 +166,7 @@ class SdlDevice : public WaveDevice {
     void Start() override {
         SDL_LockAudioDevice(dev_);
         capturing_ = true;
+        lastSeen_ = Clock::now();
         SDL_UnlockAudioDevice(dev_);
         SDL_PauseAudioDevice(dev_, 0);
     }
@@ -167,6 +188,7 @@ class SdlDevice : public WaveDevice {
         SDL_LockAudioDevice(dev_);
         bool wasPaused = paused_;
         paused_ = false;
+        lastSeen_ = Clock::now();
         if (!capture_ && hdr_ && wasPaused) {
             lastCallback_ = Clock::now();
             clockRunning_ = handed_ > base_;
@@ -206,6 +228,23 @@ class SdlDevice : public WaveDevice {
         return p;
     }
 
+    MMRESULT Failure() override {
+        SDL_LockAudioDevice(dev_);
+        bool lost = lost_;
+        SDL_UnlockAudioDevice(dev_);
+        return lost ? WAVERR_DEVICELOST : MMSYSERR_NOERROR;
+    }
+
+    // On the watch's thread: a removal event, a status that SDL has turned
+    // to stopped, or a running device that is no longer called back.
+    void Check(bool removed) override {
+        SDL_LockAudioDevice(dev_);
+        bool running = hdr_ && (capture_ ? capturing_ : !paused_);
+        bool silent = running && Clock::now() - lastSeen_ > kSilentLimit;
+        if (removed || silent || SDL_GetAudioDeviceStatus(dev_) == SDL_AUDIO_STOPPED) LoseLocked();
+        SDL_UnlockAudioDevice(dev_);
+    }
+
   private:
     // Bytes handed to SDL before the latest callback, plus the time since
     // it at the byte rate, never past what was handed over.
@@ -224,13 +263,31 @@ class SdlDevice : public WaveDevice {
         CompleteBuffer(hdr, capture_, recorded_, notify_);
     }
 
+    // The device has gone away: its buffer comes back with what was played
+    // or recorded until now, and it takes no other.
+    void LoseLocked() {
+        if (lost_) return;
+        lost_ = true;
+        NoteSdlDeviceLost();
+        if (!hdr_) return;
+        if (!capture_) {
+            base_ = EstimateLocked(Clock::now());
+            clockRunning_ = false;
+        }
+        CompleteLocked();
+    }
+
     static void Callback(void* userdata, Uint8* stream, int len) {
         auto* slot = static_cast<SdlSlot*>(userdata);
         auto* self = static_cast<SdlDevice*>(slot->owner);
-        if (!self) {
+        if (!self || stalled.load(std::memory_order_relaxed)) {
             if (!slot->capture) std::memset(stream, slot->silence, size_t(len));
             return;
         }
+        self->lastSeen_ = Clock::now();
+        // Drivers that notice a loss go on calling back, with silence: what
+        // comes after the device stopped was never played or recorded.
+        if (!self->lost_ && SDL_GetAudioDeviceStatus(self->dev_) == SDL_AUDIO_STOPPED) self->LoseLocked();
         if (self->capture_)
             self->Capture(stream, len);
         else
@@ -301,8 +358,14 @@ class SdlDevice : public WaveDevice {
     bool paused_ = false;
     bool capturing_ = false;
     DWORD recorded_ = 0;
+    Clock::time_point lastSeen_;  // the latest callback, or the start
+    bool lost_ = false;
 };
 }  // namespace
+
+void StallSdlCallbacks(bool on) {
+    stalled = on;
+}
 
 void TraceOutputCallbacks(bool on) {
     tracing = false;
@@ -316,9 +379,18 @@ std::vector<CallbackMark> TakeOutputCallbackTrace() {
     return v;
 }
 
+// After a device went away, an open that fails starts SDL's audio afresh
+// and tries again, once no device is in use: some drivers keep one
+// connection to the sound server for all their devices, and one that could
+// not start while the server was away must be asked again once it is back.
 std::unique_ptr<WaveDevice> OpenSdlDevice(const WaveOpenRequest& request, MMRESULT* error) {
     auto device = std::make_unique<SdlDevice>(request);
     *error = device->Open(request.format);
+    if (*error != MMSYSERR_NOERROR && SdlDeviceLostSinceOpen() && !SdlDevicesWatched()) {
+        RestartSdlAudio();
+        *error = device->Open(request.format);
+        if (*error == MMSYSERR_NODRIVER) *error = WAVERR_DEVICELOST;
+    }
     if (*error != MMSYSERR_NOERROR) return nullptr;
     return device;
 }

@@ -60,6 +60,10 @@ constexpr const char* kNoLibrary = "the SDL library cannot be loaded";
     X(void, SDL_UnlockAudioDevice, (SDL_AudioDeviceID dev), (dev), )                                    \
     X(void, SDL_CloseAudioDevice, (SDL_AudioDeviceID dev), (dev), )                                     \
     X(SDL_bool, SDL_SetHint, (const char* name, const char* value), (name, value), SDL_FALSE)           \
+    X(int, SDL_PeepEvents,                                                                              \
+      (SDL_Event * events, int numevents, SDL_eventaction action, Uint32 minType, Uint32 maxType),      \
+      (events, numevents, action, minType, maxType), -1)                                                \
+    X(int, SDL_PushEvent, (SDL_Event * event), (event), -1)                                             \
     X(Uint64, SDL_GetTicks64, (void), (), 0)                                                            \
     X(void, SDL_TLSCleanup, (void), (), )                                                               \
     X(void, SDL_Delay, (Uint32 ms), (ms), )

@@ -44,6 +44,11 @@ class WaveDevice {
     virtual WAVEHDR* Held() = 0;
     // Bytes played (counting on through loops) or recorded since Submit.
     virtual uint64_t Position() = 0;
+    // MMSYSERR_NOERROR while the device works. Once it has gone away (its
+    // sound server stopped, or it was unplugged), the code that the calls
+    // which would use it give; it gave its buffer back when that happened,
+    // as a reset does.
+    virtual MMRESULT Failure() = 0;
 };
 
 struct WaveOpenRequest {

@@ -28,6 +28,7 @@ MMRESULT waveInStart(HWAVEIN in) {
     WaveStream* s = FindStream(in, true);
     if (!s) return MMSYSERR_INVALHANDLE;
     if (MMRESULT r = TakeInjectedFailure(WaveCall::Start)) return r;
+    if (MMRESULT f = s->device->Failure()) return f;
     s->started = true;
     s->device->Start();
     return MMSYSERR_NOERROR;

@@ -16,9 +16,31 @@ unsigned SdlAudioSession();
 #include "platform/wave/mmsystem.h"
 
 // The SDL calls whose failure the service reports, and its code for each
-// (for opening, given how many devices SDL lists in that direction).
+// (for opening, given how many devices SDL lists in that direction and
+// whether a device went away since the last open that succeeded).
 enum class SdlCall { InitAudio, OpenDevice };
-MMRESULT TranslateSdlFailure(SdlCall call, int devicesListed);
+MMRESULT TranslateSdlFailure(SdlCall call, int devicesListed, bool deviceLost = false);
+
+// A device in use, as the watch (sdl_watch.cpp) sees it. Check is called
+// on the watch's thread about ten times a second, `removed` when SDL's
+// queue held a removal event for the device; it finds out whether the
+// device has gone away and, if so, gives its buffer back.
+class SdlWatched {
+  public:
+    virtual ~SdlWatched() = default;
+    virtual void Check(bool removed) = 0;
+};
+// `id` is the SDL_AudioDeviceID. Once UnwatchSdlDevice returns, Check is
+// neither running nor called again.
+void WatchSdlDevice(SdlWatched* device, unsigned id, bool capture);
+void UnwatchSdlDevice(SdlWatched* device);
+// Whether any device is watched, i.e. in use.
+bool SdlDevicesWatched();
+// A loss is remembered until an open succeeds: the opens that fail meanwhile
+// say that the device went away rather than that it is busy.
+void NoteSdlDeviceLost();
+void NoteSdlDeviceOpened();
+bool SdlDeviceLostSinceOpen();
 
 // An open SDL device as the service keeps it: its id, the settings it was
 // opened with, and the device object its callback serves (null while nobody

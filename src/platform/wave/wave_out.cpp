@@ -27,6 +27,7 @@ MMRESULT waveOutWrite(HWAVEOUT out, WAVEHDR* hdr, UINT size) {
 MMRESULT waveOutPause(HWAVEOUT out) {
     WaveStream* s = FindStream(out, false);
     if (!s) return MMSYSERR_INVALHANDLE;
+    if (MMRESULT f = s->device->Failure()) return f;
     s->device->Pause();
     return MMSYSERR_NOERROR;
 }
@@ -34,6 +35,7 @@ MMRESULT waveOutPause(HWAVEOUT out) {
 MMRESULT waveOutRestart(HWAVEOUT out) {
     WaveStream* s = FindStream(out, false);
     if (!s) return MMSYSERR_INVALHANDLE;
+    if (MMRESULT f = s->device->Failure()) return f;
     s->device->Restart();
     return MMSYSERR_NOERROR;
 }

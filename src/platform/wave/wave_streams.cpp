@@ -109,6 +109,7 @@ MMRESULT SubmitBuffer(UINT handle, bool capture, WAVEHDR* hdr, UINT size) {
     if (!hdr || size < sizeof(WAVEHDR)) return MMSYSERR_INVALPARAM;
     if (MMRESULT r = TakeInjectedFailure(WaveCall::Write)) return r;
     if (!(hdr->dwFlags & WHDR_PREPARED)) return WAVERR_UNPREPARED;
+    if (MMRESULT f = s->device->Failure()) return f;
     // One buffer at a time: the editor never queues a second one.
     if (s->device->Held()) return WAVERR_STILLPLAYING;
     if (!hdr->lpData || hdr->dwBufferLength == 0) return MMSYSERR_INVALPARAM;

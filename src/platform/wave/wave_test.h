@@ -68,6 +68,13 @@ struct CallbackMark {
 };
 void TraceOutputCallbacks(bool on);
 std::vector<CallbackMark> TakeOutputCallbackTrace();
+// SDL's own event for a device that went away, put in its queue for the
+// SDL device open in that direction, as a driver does when it loses the
+// device; false when none is open.
+bool SimulateSdlDeviceRemoved(bool capture);
+// While on, SDL's callbacks do nothing, as when a driver stops calling back
+// without a word (PipeWire's, when its server stops).
+void StallSdlCallbacks(bool on);
 // Quits SDL's audio, so that its next use starts it again with the current
 // environment (SDL_AUDIODRIVER, SDL_DISKAUDIOFILE, SDL_DISKAUDIOFILEIN).
 // Only while no SDL device is open.

@@ -12,6 +12,7 @@
 #include <QStyleFactory>
 #include <QThread>
 #include <QTimer>
+#include <atomic>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -29,12 +30,17 @@ int modalDepth = 0;
 bool testMode = false;
 
 constexpr QEvent::Type kWakeEvent = QEvent::Type(QEvent::User + 1);
+// Qt hands a posted event to the user-interface thread under locks that
+// ThreadSanitizer does not see; this count shows it the hand-over, so that
+// reading an event made on another thread is not taken for a race.
+std::atomic<unsigned> wakesPosted{0};
 
 // Lives on the user-interface thread; a posted message wakes it, and inside a
 // modal loop it dispatches what is queued.
 class Pump : public QObject {
   public:
     bool event(QEvent* e) override {
+        wakesPosted.load(std::memory_order_acquire);
         if (e->type() == kWakeEvent) {
             if (modalDepth > 0) DispatchQueued();
             return true;
@@ -51,7 +57,10 @@ struct Timer {
 std::map<std::pair<HWND, UINT>, Timer> timers;
 
 void Wake() {
-    if (pump) QCoreApplication::postEvent(pump, new QEvent(kWakeEvent));
+    if (!pump) return;
+    QEvent* e = new QEvent(kWakeEvent);
+    wakesPosted.fetch_add(1, std::memory_order_release);
+    QCoreApplication::postEvent(pump, e);
 }
 
 bool TimerPending(HWND hwnd, UINT id) {
