@@ -98,11 +98,15 @@ fuzz:
 	    -artifact_prefix=$(FUZZ)/crash-$$t- $(FUZZ)/corpus-$$t fuzz/corpus/$$t || exit 1; \
 	done
 
-# The benchmarks, built in the release folder beside whatever it holds.
+# The benchmarks, built in the release folder beside whatever it holds, and
+# only what they run: the program, the driver, the floors and the reference
+# window, and the benchmarks themselves (none of the tests).
+BENCH_TARGETS = kelvari kelvari-driver-bin kelvari-e2e-floor qt-reference-window \
+	$(patsubst bench/%.cpp,bench_%,$(wildcard bench/*.cpp))
 bench: deps $(BUILD)/build.ninja
 	@scripts/install-deps bench
 	$(call option_on,KELVARI_BENCH)
-	cmake --build $(BUILD) -j $(JOBS)
+	cmake --build $(BUILD) -j $(JOBS) --target $(BENCH_TARGETS)
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy $$b || exit 1; done
 	@for backend in pulseaudio pipewire; do \
 	  echo "== $(BUILD)/bench_audio_latency on SDL's $$backend driver (private PipeWire server)"; \

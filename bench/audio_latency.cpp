@@ -261,30 +261,36 @@ int main(int argc, char** argv) {
     std::vector<double> stops;
     bench::Pair start;
     for (int i = 0; i < 8; ++i) {
-        double s = -1, stop = -1, service = -1;
+        double s = -1, stop = -1, service = -1, commandCpu = 0, serviceCpu = 0;
         auto command = [&] {
+            const double cpu = bench::CpuNow();
             if (!PlayCommandOnce(&s, &stop)) {
                 std::printf("Play command: no playback\n");
                 std::exit(1);
             }
+            commandCpu = bench::CpuNow() - cpu;
+        };
+        auto alone = [&] {
+            const double cpu = bench::CpuNow();
+            service = ServiceStartMs(hwnd, kRate);
+            serviceCpu = bench::CpuNow() - cpu;
         };
         if (i % 2 == 0) {
             command();
-            service = ServiceStartMs(hwnd, kRate);
+            alone();
         } else {
-            service = ServiceStartMs(hwnd, kRate);
+            alone();
             command();
         }
         if (service < 0) return 1;
-        start.subject.push_back(s / 1e3);
-        start.reference.push_back(service / 1e3);
+        start.Add({s / 1e3, commandCpu}, {service / 1e3, serviceCpu});
         stops.push_back(stop);
     }
     const std::string title =
         "Playback start and stop, through the editor's commands, on SDL's " + running + " driver";
     bench::Header(title.c_str(), "Play command", "sound service alone");
-    bench::Row("Play command to first callback", "waveOutOpen..write to callback", start, 1e9,
-               "none (shown)");
+    bench::Row("Play command to first callback", "waveOutOpen..write to callback", start, {}, {}, "",
+               "none (shown); over the whole command");
     const double startMed = bench::Median(start.subject) * 1e3, startMin = bench::Min(start.subject) * 1e3;
     const double stopMed = bench::Median(stops), stopMin = bench::Min(stops);
     std::printf("  Play command to first callback (%s): min %.1f ms, median %.1f ms; goal <= 30 ms: %s\n",

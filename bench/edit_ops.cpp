@@ -3,13 +3,17 @@
 // one (selection = the whole sample), each set against the bare loop of the
 // same bytes and the same work written plainly in this file and compiled at
 // the same optimisation; both start from fresh blocks on every repetition,
-// so committing memory counts on both sides. Paired, alternated runs; the
-// minimum and the median of each and the goal. First, the peak resident
-// memory of each edit in a fresh process.
+// so committing memory counts on both sides. Where the bare loop writes
+// fresh memory it runs twice: on malloc'd blocks on one thread, and tuned as
+// the editor is (blocks on large pages, copies into them on two threads).
+// Paired runs in rotating order; the minimum and the median of each side's
+// wall and processor time and the goal. First, the peak resident memory of
+// each edit in a fresh process.
 //
 //   bench_edit_ops [--quick] [--reps N] [--benchmark_min_time=SECONDS]
 //   (--quick: 1/16 of the sizes; the minimum time is per row and side)
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,7 +23,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/editor_state.h"
@@ -118,15 +124,53 @@ struct Bare {
     unsigned channels = 0, bits = 0, frameBytes = 0;
 };
 
+// The tuned bare loops: fresh memory on large pages and copies into it on
+// two threads, as the editor's blocks and copies are, instead of malloc and
+// one thread.
+bool tunedBare = false;
+std::map<uint8_t*, size_t> mapped;  // the tuned side's blocks and sizes
+
 // A block of fresh memory, as the edit's own allocations get: untouched
 // pages that the loop commits as it writes them.
 uint8_t* Fresh(size_t bytes) {
-    auto* p = static_cast<uint8_t*>(std::malloc(bytes));
+    void* p = nullptr;
+    if (tunedBare) {
+        p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) p = nullptr;
+        if (p) madvise(p, bytes, MADV_HUGEPAGE);
+        if (p) mapped[static_cast<uint8_t*>(p)] = bytes;
+    } else {
+        p = std::malloc(bytes);
+    }
     if (!p) {
         std::fprintf(stderr, "cannot allocate %zu bytes\n", bytes);
         std::exit(1);
     }
-    return p;
+    return static_cast<uint8_t*>(p);
+}
+
+void Release(uint8_t* p) {
+    auto it = mapped.find(p);
+    if (it == mapped.end()) {
+        std::free(p);
+        return;
+    }
+    munmap(p, it->second);
+    mapped.erase(it);
+}
+
+// memcpy into fresh memory; the tuned side splits it at a large page
+// between two threads.
+void CopyFresh(uint8_t* to, const uint8_t* from, size_t n) {
+    constexpr size_t kPage = size_t(2) << 20;
+    if (!tunedBare || n < (size_t(32) << 20)) {
+        std::memcpy(to, from, n);
+        return;
+    }
+    const size_t half = (n / 2 + kPage - 1) / kPage * kPage;
+    std::thread other([=] { std::memcpy(to + half, from + half, n - half); });
+    std::memcpy(to, from, half);
+    other.join();
 }
 
 // Reverses frames eight bytes at a time from both ends: within a word the
@@ -279,6 +323,7 @@ struct Row {
     bool (*applies)(const Dataset&);
     bool bareNeedsClip;
     std::function<void(Bare&)> bare;
+    bool fresh = false;  // the bare loop writes fresh memory: a tuned side too
 };
 
 bool Any(const Dataset&) {
@@ -296,19 +341,20 @@ std::vector<Row> Rows() {
     };
     auto copyOut = [](Bare& b) {
         b.made = Fresh(b.n);
-        std::memcpy(b.made, b.data, b.n);
+        CopyFresh(b.made, b.data, b.n);
     };
     return {
-        {"Copy", SelectWhole, CopyBlock, Any, false, copyOut},
+        {"Copy", SelectWhole, CopyBlock, Any, false, copyOut, true},
         // The whole sample goes to the clipboard; nothing is left to move.
-        {"Cut", SelectWhole, CutBlock, Any, false, copyOut},
+        {"Cut", SelectWhole, CutBlock, Any, false, copyOut, true},
         // At frame 0: the sample grows to twice its size.
         {"Paste insert", copyWhole, PasteInsert, Any, true,
          [](Bare& b) {
              b.made = Fresh(2 * b.n);
-             std::memcpy(b.made, b.clip, b.n);
-             std::memcpy(b.made + b.n, b.data, b.n);
-         }},
+             CopyFresh(b.made, b.clip, b.n);
+             CopyFresh(b.made + b.n, b.data, b.n);
+         },
+         true},
         {"Paste overwrite", copyWhole, PasteOverwrite, Any, true,
          [](Bare& b) { std::memcpy(b.data, b.clip, b.n); }},
         {"Paste mix", copyWhole, PasteMix, Any, true, BareMix},
@@ -330,8 +376,8 @@ std::vector<Row> Rows() {
              auto* f = reinterpret_cast<uint32_t*>(b.data);
              for (size_t i = 0; i < b.n / 4; ++i) f[i] = f[i] << 16 | f[i] >> 16;
          }},
-        {"Mono/stereo", SelectWhole, ConvertChannels, Any, false, BareChannels},
-        {"8/16 bits", SelectWhole, ConvertBits, Any, false, BareBits},
+        {"Mono/stereo", SelectWhole, ConvertChannels, Any, false, BareChannels, true},
+        {"8/16 bits", SelectWhole, ConvertBits, Any, false, BareBits, true},
         {"Halve sample rate", SelectWhole, HalveSampleRate, Any, false, BareHalve},
     };
 }
@@ -344,17 +390,18 @@ std::string RowName(const Row& row, const Dataset& d) {
     return name;
 }
 
-double TimeEditor(const Dataset& d, const Row& row) {
+bench::Time TimeEditor(const Dataset& d, const Row& row) {
     LoadSynthetic(d);
     row.prepare();
-    double t0 = bench::Now();
+    const double c0 = bench::CpuNow(), t0 = bench::Now();
     row.run();
-    double t = bench::Now() - t0;
+    bench::Time t{bench::Now() - t0, bench::CpuNow() - c0};
     ReleaseBlocks();
     return t;
 }
 
-double TimeBare(const Dataset& d, const Row& row) {
+bench::Time TimeBare(const Dataset& d, const Row& row, bool tuned) {
+    tunedBare = tuned;
     Bare b;
     b.n = d.bytes;
     b.channels = d.channels;
@@ -366,14 +413,15 @@ double TimeBare(const Dataset& d, const Row& row) {
         b.clip = Fresh(b.n);
         std::memcpy(b.clip, b.data, b.n);
     }
-    double t0 = bench::Now();
+    const double c0 = bench::CpuNow(), t0 = bench::Now();
     row.bare(b);
-    double t = bench::Now() - t0;
+    bench::Time t{bench::Now() - t0, bench::CpuNow() - c0};
     // Keeps the result observable, so the loop is not optimised away.
     bareSink = b.made ? b.made[b.n / 2] : b.data[b.n / 3];
-    std::free(b.made);
-    std::free(b.clip);
-    std::free(b.data);
+    if (b.made) Release(b.made);
+    if (b.clip) Release(b.clip);
+    Release(b.data);
+    tunedBare = false;
     return t;
 }
 
@@ -458,23 +506,28 @@ int main(int argc, char** argv) {
         bench::Header(title, "edit", "bare loop");
         for (const Row& row : rows) {
             if (!row.applies(d)) continue;
-            bench::Pair p;
+            bench::Pair p, tuned;
             double spent = 0;
             for (int i = 0; i < reps || spent < minTime; ++i) {
-                double e, b;
-                if (i % 2 == 0) {
-                    e = TimeEditor(d, row);
-                    b = TimeBare(d, row);
-                } else {
-                    b = TimeBare(d, row);
-                    e = TimeEditor(d, row);
+                // The sides in rotating order.
+                bench::Time e, b, t;
+                for (int k = 0; k < 3; ++k) {
+                    switch ((i + k) % 3) {
+                        case 0: e = TimeEditor(d, row); break;
+                        case 1: b = TimeBare(d, row, false); break;
+                        case 2:
+                            if (row.fresh) t = TimeBare(d, row, true);
+                            break;
+                    }
                 }
-                p.subject.push_back(e);
-                p.reference.push_back(b);
-                spent += e;
+                p.Add(e, b);
+                if (row.fresh) tuned.Add(e, t);
+                spent += e.wall;
                 if (i > 1000) break;
             }
-            all = bench::Row(RowName(row, d), "bare loop, fresh blocks", p, kGoal) && all;
+            all = bench::Row(RowName(row, d), "bare loop, malloc'd blocks", p, {kGoal}, {kGoal}) && all;
+            if (row.fresh)
+                all = bench::Row("", "tuned: large pages, 2 threads", tuned, {kGoal}, {kGoal}) && all;
         }
     }
     std::printf("\nevery edit within %.2fx of its bare loop: %s\n", kGoal, all ? "holds" : "NOT MET");

@@ -1,15 +1,27 @@
 // SPDX-License-Identifier: MIT
-// Whole processes, as a user meets them: tools/kelvari-driver starting the
-// editor, opening a 256 MiB stereo 16-bit WAV file, doing one operation on
-// the whole sample and saving it to a new file (with its flush, as shipped),
-// against sox doing the same file to file; against sox followed by a flush
-// of its output (the same durability); and against the floor, a process that
-// reads the file into fresh memory, does the bare loop of the operation and
-// writes and flushes the result. Paired runs in rotating order; every output
-// is a new file, flushed and removed between runs outside the timing.
+// Whole processes, as a user meets them: the editor (the scripted driver's
+// program) starting, opening a 256 MiB stereo 16-bit WAV file, doing one
+// operation on the whole sample and saving it to a new file (with its flush,
+// as shipped), against sox doing exactly the same work file to file; against
+// sox followed by a flush of its output (the same durability); and against
+// two floors, processes that read the file into fresh memory, do the bare
+// loop of the operation and write and flush the result: the plain one (one
+// read, malloc, one write) and the tuned one (large pages, write-back
+// started every 2 MiB, as many threads as the editor uses). Every side is
+// timed by its wall time and its processor time (user + system of the whole
+// process). Paired rounds in rotating order; every output is a new file,
+// flushed and removed between runs outside the timing.
 //
-//   bench_end_to_end [--reps N] [--mib N]
+// With --check, the same processes run once on a 1 MiB file instead, and
+// every output is compared with the editor's: the same format and the same
+// samples, or samples at most one step apart where the arithmetic differs
+// (rounding of a fade, a mix or a narrowing). The status is 1 when any
+// differs: the benchmark then compares unlike work. Every timed run checks
+// this first.
+//
+//   bench_end_to_end [--reps N] [--mib N] [--ops NAME,NAME...] [--check]
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,7 +30,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "files/wav_layout.h"
@@ -31,7 +45,15 @@ namespace {
 constexpr double kGoalPerRow = 1.0 / 3.0;   // at least 3x faster than sox on every operation
 constexpr double kGoalMedian = 1.0 / 4.0;   // at least 4x on the median
 constexpr double kGoalDurable = 1.0 / 5.0;  // at least 5x on the median against sox + flush
-constexpr double kGoalFloor = 1.15;         // else within 1.15x of the floor
+// Against the plain floor: no slower, and at most 1.25x its processor time;
+// against the tuned floor: within 1.15x of its wall time and 1.25x of its
+// processor time. Each on the median of the rounds' own ratios.
+constexpr double kGoalPlainWall = 1.0;
+constexpr double kGoalTunedWall = 1.15;
+constexpr double kGoalFloorCpu = 1.25;
+// The threads the editor's long reads and copies into fresh memory use, and
+// so the tuned floor's.
+constexpr int kEditorThreads = 2;
 
 [[noreturn]] void Fail(const std::string& what) {
     std::fprintf(stderr, "bench_end_to_end: %s\n", what.c_str());
@@ -86,8 +108,9 @@ void WriteSource(const std::string& path, uint32_t bytes) {
 struct Op {
     std::string name;
     std::string script;              // driver lines after the open
-    std::vector<std::string> sox;    // options before the output file, "|", effects after it
+    std::vector<std::string> sox;    // output format options, "|", the effects after the output file
     std::vector<std::string> floor;  // the floor's operation and its arguments
+    int tolerance = 0;               // steps a sample may differ from the editor's
     bool mix = false;                // sox takes the input twice (-m)
 };
 
@@ -111,20 +134,122 @@ std::string Joined(const std::vector<std::string>& words, size_t from) {
     return s;
 }
 
+// A WAV file's format and data, whatever chunks it holds.
+struct Wav {
+    bool ok = false;
+    unsigned channels = 0, bits = 0;
+    uint32_t rate = 0;
+    std::vector<uint8_t> data;
+};
+
+uint32_t Le32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+Wav ReadWav(const std::string& path) {
+    Wav w;
+    std::ifstream f(path, std::ios::binary);
+    std::vector<uint8_t> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0)
+        return w;
+    bool fmt = false;
+    for (size_t at = 12; at + 8 <= b.size();) {
+        const uint32_t n = Le32(b.data() + at + 4);
+        const uint8_t* body = b.data() + at + 8;
+        if (std::memcmp(b.data() + at, "fmt ", 4) == 0 && n >= 16 && at + 8 + n <= b.size()) {
+            w.channels = unsigned(body[2] | body[3] << 8);
+            w.rate = Le32(body + 4);
+            w.bits = unsigned(body[14] | body[15] << 8);
+            fmt = true;
+        } else if (std::memcmp(b.data() + at, "data", 4) == 0) {
+            const size_t len = std::min<size_t>(n, b.size() - at - 8);
+            w.data.assign(body, body + len);
+            w.ok = fmt;
+            return w;
+        }
+        at += 8 + n + (n & 1);
+    }
+    return w;
+}
+
+// The largest difference between two files' samples, or -1 when their
+// formats or lengths differ.
+long MaxDifference(const Wav& a, const Wav& b) {
+    if (!a.ok || !b.ok || a.channels != b.channels || a.bits != b.bits || a.rate != b.rate ||
+        a.data.size() != b.data.size())
+        return -1;
+    long worst = 0;
+    if (a.bits == 8) {
+        for (size_t i = 0; i < a.data.size(); ++i)
+            worst = std::max(worst, std::labs(long(a.data[i]) - b.data[i]));
+    } else {
+        for (size_t i = 0; i + 1 < a.data.size(); i += 2) {
+            const long x = int16_t(a.data[i] | a.data[i + 1] << 8),
+                       y = int16_t(b.data[i] | b.data[i + 1] << 8);
+            worst = std::max(worst, std::labs(x - y));
+        }
+    }
+    return worst;
+}
+
+std::string Describe(const Wav& w) {
+    if (!w.ok) return "no WAV data";
+    return std::to_string(w.channels) + " ch " + std::to_string(w.bits) + " bit " + std::to_string(w.rate) +
+           " Hz " + std::to_string(w.data.size()) + " bytes";
+}
+
+// One side's runs: wall and processor seconds.
+struct Side {
+    std::vector<double> wall, cpu;
+    void Add(double w, double c) {
+        wall.push_back(w);
+        cpu.push_back(c);
+    }
+};
+
+// The processors this process may run on (taskset gives fewer).
+unsigned UsableProcessors() {
+    cpu_set_t set;
+    return sched_getaffinity(0, sizeof set, &set) == 0 ? unsigned(CPU_COUNT(&set))
+                                                       : std::thread::hardware_concurrency();
+}
+
+void PrintSide(const char* name, const Side& s, const Side* editor) {
+    std::printf("    %-13s %8.0f %8.0f %8.0f %8.0f", name, bench::Min(s.wall) * 1e3,
+                bench::Median(s.wall) * 1e3, bench::Min(s.cpu) * 1e3, bench::Median(s.cpu) * 1e3);
+    if (editor)
+        std::printf(" | %5.2f %5.2f %5.2f | %5.2f %5.2f %5.2f", bench::Min(editor->wall) / bench::Min(s.wall),
+                    bench::Median(editor->wall) / bench::Median(s.wall),
+                    bench::PairedMedian(editor->wall, s.wall), bench::Min(editor->cpu) / bench::Min(s.cpu),
+                    bench::Median(editor->cpu) / bench::Median(s.cpu),
+                    bench::PairedMedian(editor->cpu, s.cpu));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    int reps = 3;
+    int reps = 11;
     uint32_t mib = 256;
-    for (int i = 1; i + 1 < argc; ++i) {
+    bool check = false;
+    std::string only;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--check") == 0) check = true;
+        if (i + 1 >= argc) continue;
         if (std::strcmp(argv[i], "--reps") == 0) reps = std::max(1, std::atoi(argv[i + 1]));
         if (std::strcmp(argv[i], "--mib") == 0) mib = uint32_t(std::max(1, std::atoi(argv[i + 1])));
+        if (std::strcmp(argv[i], "--ops") == 0) (only = ",").append(argv[i + 1]).append(",");
     }
+    if (check) mib = 1, reps = 1;
     const std::string build = bench::SelfDir();
-    const std::string root = std::filesystem::path(build).parent_path().string();
-    std::string driver = root + "/tools/kelvari-driver";
+    // No figure for work that differs: the self-check runs first.
+    if (!check) {
+        bench::Spawned c = bench::Run({"/proc/self/exe", "--check"}, true);
+        std::fputs(c.out.c_str(), stdout);
+        if (!c.ok) Fail("the self-check failed: a side does other work than the editor");
+        std::printf("\n");
+    }
+    const std::string driver = build + "/kelvari-driver-bin";
     if (access(driver.c_str(), X_OK) != 0) Fail("no " + driver);
-    setenv("KELVARI_DRIVER_BIN", (build + "/kelvari-driver-bin").c_str(), 1);
     const std::string floorBin = build + "/kelvari-e2e-floor";
 
     const char* tmp = std::getenv("TMPDIR");
@@ -147,58 +272,135 @@ int main(int argc, char** argv) {
     if (!sel.ok || std::sscanf(sel.out.c_str(), "selStart=%lu\nselEnd=%lu", &cutFrom, &cutTo) != 2)
         Fail("the driver did not open the file: " + sel.out);
 
+    // sox's output format is given before the output file, as the editor's
+    // result has it, so that sox converts nothing it was not asked to.
     const std::string whole = "drag 0 30000\n";
-    const std::vector<Op> ops = {
-        {"copy", "", {}, {"copy"}},
-        {"reverse", whole + "menu 120\n", {"|", "reverse"}, {"reverse"}},
-        {"fade in", whole + "menu 123\n", {"|", "fade", "t", std::to_string(frames) + "s"}, {"fadein"}},
-        {"swap", whole + "menu 127\n", {"|", "remix", "2", "1"}, {"swap"}},
-        {"to mono", "menu 126\n", {"|", "remix", "1v0.5,2v0.5"}, {"mono"}},
-        {"to 8 bits", "menu 128\n", {"-b", "8"}, {"bits8"}},
-        {"halve", "menu 129\n", {"|", "downsample", "2"}, {"halve"}},
+    const std::vector<std::string> stereo16 = {"-b", "16", "-c", "2"};
+    auto with = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const std::vector<Op> all = {
+        {"copy", "", stereo16, {"copy"}},
+        {"reverse", whole + "menu 120\n", with(stereo16, {"|", "reverse"}), {"reverse"}},
+        {"fade in",
+         whole + "menu 123\n",
+         with(stereo16, {"|", "fade", "t", std::to_string(frames) + "s"}),
+         {"fadein"},
+         1},
+        {"swap", whole + "menu 127\n", with(stereo16, {"|", "swap"}), {"swap"}},
+        {"to mono", "menu 126\n", {"-b", "16", "-c", "1", "|", "remix", "1v0.5,2v0.5"}, {"mono"}, 1},
+        {"to 8 bits", "menu 128\n", {"-b", "8", "-e", "unsigned-integer", "-c", "2"}, {"bits8"}, 1},
+        {"halve", "menu 129\n", with(stereo16, {"-r", "22050", "|", "downsample", "2"}), {"halve"}},
         {"cut",
          "drag 90 270\nmenu 111\n",
-         {"|", "trim", "0", "=" + std::to_string(cutFrom) + "s", "=" + std::to_string(cutTo + 1) + "s"},
+         with(stereo16,
+              {"|", "trim", "0", "=" + std::to_string(cutFrom) + "s", "=" + std::to_string(cutTo + 1) + "s"}),
          {"cut", std::to_string(cutFrom), std::to_string(cutTo)}},
-        {"mix", whole + "menu 112\nmarker 0\nmenu 206\nmenu 114\n", {}, {"mix"}, true},
+        {"mix", whole + "menu 112\nmarker 0\nmenu 206\nmenu 114\n", stereo16, {"mix"}, 1, true},
     };
+    std::vector<Op> ops;
+    for (const Op& op : all) {
+        std::string key = op.name;
+        for (char& c : key)
+            if (c == ' ') c = '-';
+        if (only.empty() || only.find("," + key + ",") != std::string::npos) ops.push_back(op);
+    }
 
-    std::printf("end to end: %u MiB stereo 16-bit WAV in %s, %d paired runs in rotating order\n", mib,
-                dir.c_str(), reps);
-    std::printf(
-        "  editor = tools/kelvari-driver: start, open, the operation, Save As a new file (flushed)\n");
-    std::printf(
-        "  sox = sox -D IN [format options] OUT [effects]; sox + flush = that run, then sync --data OUT\n");
-    std::printf("  floor = kelvari-e2e-floor: read into fresh memory, the bare loop, write, fdatasync\n");
-    std::printf(
-        "  goals: editor / sox <= %.2f on every row (3x) and <= %.2f on the median (4x); editor /\n"
-        "  (sox + flush) <= %.2f on the median (5x); where the floor itself is above %.2f of sox,\n"
-        "  editor / floor <= %.2f instead\n",
-        kGoalPerRow, kGoalMedian, kGoalDurable, kGoalPerRow, kGoalFloor);
-    std::printf("\n  %-10s %-34s %9s %9s | %9s %9s | %9s %9s | %9s %9s | %-11s %-11s %-11s %s\n", "operation",
-                "sox arguments", "ed min", "ed med", "sox min", "sox med", "sx+f min", "sx+f med", "fl min",
-                "fl med", "ed/sox", "ed/sox+f", "ed/floor", "goal");
-
-    std::vector<double> soxRatios, durableRatios, floorSox, floorDurable;
-    bool allRows = true;
-    for (const Op& op : ops) {
+    auto scriptFor = [&](const Op& op) {
         const std::string script = dir + "/op.kvs";
         std::ofstream(script) << "answer open " << in << "\nmenu 100\n"
                               << op.script << "answer save " << out << " 1\nmenu 103\nprint boxes\n";
-        std::vector<std::string> floorCmd = {floorBin, op.floor[0], in, out};
-        floorCmd.insert(floorCmd.end(), op.floor.begin() + 1, op.floor.end());
+        return script;
+    };
+    auto floorCommand = [&](const Op& op, bool tuned, const std::string& to) {
+        std::vector<std::string> cmd = {floorBin};
+        if (tuned) cmd.insert(cmd.end(), {"--tuned", std::to_string(kEditorThreads)});
+        cmd.insert(cmd.end(), {op.floor[0], in, to});
+        cmd.insert(cmd.end(), op.floor.begin() + 1, op.floor.end());
+        return cmd;
+    };
+    auto runEditor = [&](const Op& op, const std::string& script) {
+        bench::Spawned s = bench::Run({driver, script}, true);
+        if (!s.ok || s.out.find("box ") != std::string::npos || access(out.c_str(), F_OK) != 0)
+            Fail("the editor's run of " + op.name + " failed: " + s.out);
+        return s;
+    };
+
+    if (check) {
+        // Every side once on the small file; each output against the editor's.
+        std::printf("end to end, self-check: every side's output against the editor's, %u MiB\n", mib);
+        bool same = true;
+        for (const Op& op : ops) {
+            runEditor(op, scriptFor(op));
+            const Wav editor = ReadWav(out);
+            std::remove(out.c_str());
+            const std::string others[3] = {"sox", "plain floor", "tuned floor"};
+            for (int k = 0; k < 3; ++k) {
+                bench::Spawned s =
+                    k == 0 ? bench::Run(SoxCommand(op, in, out)) : bench::Run(floorCommand(op, k == 2, out));
+                const Wav w = s.ok ? ReadWav(out) : Wav{};
+                std::remove(out.c_str());
+                const long d = MaxDifference(editor, w);
+                // The floors do the editor's own arithmetic: their samples
+                // are the same.
+                const int allowed = k == 0 ? op.tolerance : 0;
+                const bool ok = s.ok && d >= 0 && d <= allowed;
+                same = same && ok;
+                std::printf("  %-10s %-12s %s; editor: %s, largest difference %ld step(s), allowed %d: %s\n",
+                            op.name.c_str(), others[k].c_str(), Describe(w).c_str(), Describe(editor).c_str(),
+                            d, allowed, ok ? "ok" : "DIFFERS");
+            }
+        }
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+        std::printf("%s\n", same ? "every side does the editor's work" : "SOME SIDE DOES OTHER WORK");
+        return same ? 0 : 1;
+    }
+
+    std::printf(
+        "end to end: %u MiB stereo 16-bit WAV in %s, %d paired rounds in rotating order, on %u cores\n", mib,
+        dir.c_str(), reps, UsableProcessors());
+    std::printf("  editor = kelvari-driver-bin: start, open, the operation, Save As a new file (flushed)\n");
+    std::printf(
+        "  sox = sox -D IN [output format] OUT [effects]; sox + flush = that run, then sync --data OUT\n");
+    std::printf(
+        "  plain floor = kelvari-e2e-floor: one read into malloc'd memory, the bare loop, one write,\n");
+    std::printf(
+        "    fdatasync; tuned floor = the same on large pages, %d thread(s), write-back every 2 MiB\n",
+        kEditorThreads);
+    std::printf(
+        "  wall and cpu (user + system of the whole process) in ms, min and median; ed/x = editor over\n");
+    std::printf("  that side: min over min, median over median, and the median of the rounds' own ratios\n");
+    std::printf(
+        "  goals, on the median of the rounds' own ratios: editor / plain floor: wall <= %.2f, cpu <=\n",
+        kGoalPlainWall);
+    std::printf(
+        "  %.2f; editor / tuned floor: wall <= %.2f, cpu <= %.2f; and editor / sox <= %.2f (min and\n",
+        kGoalFloorCpu, kGoalTunedWall, kGoalFloorCpu, kGoalPerRow);
+    std::printf(
+        "  median, 3x) on every row, <= %.2f on the median of the rows (4x); editor / (sox + flush) <=\n",
+        kGoalMedian);
+    std::printf(
+        "  %.2f on that median (5x); where the tuned floor itself is above %.2f of sox, the sox goal\n",
+        kGoalDurable, kGoalPerRow);
+    std::printf("  is the tuned floor's instead\n");
+
+    std::vector<double> soxRatios, durableRatios, floorSox, floorDurable;
+    bool allRows = true, allPlain = true, allTuned = true;
+    for (const Op& op : ops) {
+        const std::string script = scriptFor(op);
+        const std::vector<std::string> plainCmd = floorCommand(op, false, out),
+                                       tunedCmd = floorCommand(op, true, out);
         const std::vector<std::string> sox = SoxCommand(op, in, out);
-        std::vector<double> ed, sx, sxf, fl;
+        Side ed, sx, sxf, plain, tuned;
         std::remove(out.c_str());
         for (int r = 0; r < reps; ++r) {
-            for (int k = 0; k < 3; ++k) {
-                switch ((r + k) % 3) {
+            for (int k = 0; k < 4; ++k) {
+                switch ((r + k) % 4) {
                     case 0: {
-                        bench::Spawned s = bench::Run({driver, script}, true);
-                        if (!s.ok || s.out.find("box ") != std::string::npos ||
-                            access(out.c_str(), F_OK) != 0)
-                            Fail("the editor's run of " + op.name + " failed: " + s.out);
-                        ed.push_back(s.seconds);
+                        bench::Spawned s = runEditor(op, script);
+                        ed.Add(s.seconds, s.cpu);
                         break;
                     }
                     case 1: {
@@ -207,71 +409,82 @@ int main(int argc, char** argv) {
                         bench::Spawned s = bench::Run(sox);
                         bench::Spawned f = bench::Run({"sync", "--data", out});
                         if (!s.ok || !f.ok) Fail("sox failed: " + Joined(sox, 0));
-                        sx.push_back(s.seconds);
-                        sxf.push_back(f.start + f.seconds - s.start);
+                        sx.Add(s.seconds, s.cpu);
+                        sxf.Add(f.start + f.seconds - s.start, s.cpu + f.cpu);
                         break;
                     }
-                    case 2: {
-                        bench::Spawned s = bench::Run(floorCmd, true);
+                    case 2:
+                    case 3: {
+                        const bool isTuned = (r + k) % 4 == 3;
+                        bench::Spawned s = bench::Run(isTuned ? tunedCmd : plainCmd, true);
                         if (!s.ok) Fail("the floor failed on " + op.name);
-                        fl.push_back(s.seconds);
+                        (isTuned ? tuned : plain).Add(s.seconds, s.cpu);
                         break;
                     }
                 }
                 Discard(out);
             }
         }
-        const double rSox[2] = {bench::Min(ed) / bench::Min(sx), bench::Median(ed) / bench::Median(sx)};
-        const double rDur[2] = {bench::Min(ed) / bench::Min(sxf), bench::Median(ed) / bench::Median(sxf)};
-        const double rFl[2] = {bench::Min(ed) / bench::Min(fl), bench::Median(ed) / bench::Median(fl)};
-        const double floorVsSox = bench::Median(fl) / bench::Median(sx);
-        bool holds;
-        std::string goal;
-        if (floorVsSox > kGoalPerRow) {
-            holds = rFl[0] <= kGoalFloor && rFl[1] <= kGoalFloor;
-            goal = "floor " + std::to_string(floorVsSox).substr(0, 4) + " of sox: ed/floor <= 1.15";
-        } else {
-            holds = rSox[0] <= kGoalPerRow && rSox[1] <= kGoalPerRow;
-            goal = "ed/sox <= 0.33";
-        }
-        allRows = allRows && holds;
+        const double rSox[2] = {bench::Min(ed.wall) / bench::Min(sx.wall),
+                                bench::Median(ed.wall) / bench::Median(sx.wall)};
+        const double floorVsSox = bench::Median(tuned.wall) / bench::Median(sx.wall);
+        const bool plainHolds = bench::PairedMedian(ed.wall, plain.wall) <= kGoalPlainWall &&
+                                bench::PairedMedian(ed.cpu, plain.cpu) <= kGoalFloorCpu;
+        const bool tunedHolds = bench::PairedMedian(ed.wall, tuned.wall) <= kGoalTunedWall &&
+                                bench::PairedMedian(ed.cpu, tuned.cpu) <= kGoalFloorCpu;
+        const bool soxHolds = floorVsSox > kGoalPerRow || (rSox[0] <= kGoalPerRow && rSox[1] <= kGoalPerRow);
+        allRows = allRows && soxHolds && plainHolds && tunedHolds;
+        allPlain = allPlain && plainHolds;
+        allTuned = allTuned && tunedHolds;
         soxRatios.push_back(rSox[1]);
-        durableRatios.push_back(rDur[1]);
+        durableRatios.push_back(bench::Median(ed.wall) / bench::Median(sxf.wall));
         floorSox.push_back(floorVsSox);
-        floorDurable.push_back(bench::Median(fl) / bench::Median(sxf));
-        std::string soxText = Joined(op.sox, 0);
-        if (op.mix) soxText.insert(0, "-m IN IN");
-        const char* soxShown = soxText.empty() ? "-" : soxText.c_str();
-        char a[16], b[16], c[16];
-        std::snprintf(a, sizeof a, "%.2f/%.2f", rSox[0], rSox[1]);
-        std::snprintf(b, sizeof b, "%.2f/%.2f", rDur[0], rDur[1]);
-        std::snprintf(c, sizeof c, "%.2f/%.2f", rFl[0], rFl[1]);
-        std::printf(
-            "  %-10s %-34s %9.0f %9.0f | %9.0f %9.0f | %9.0f %9.0f | %9.0f %9.0f | %-11s %-11s %-11s %s %s\n",
-            op.name.c_str(), soxShown, bench::Min(ed) * 1e3, bench::Median(ed) * 1e3, bench::Min(sx) * 1e3,
-            bench::Median(sx) * 1e3, bench::Min(sxf) * 1e3, bench::Median(sxf) * 1e3, bench::Min(fl) * 1e3,
-            bench::Median(fl) * 1e3, a, b, c, goal.c_str(), holds ? "holds" : "NOT MET");
+        floorDurable.push_back(bench::Median(tuned.wall) / bench::Median(sxf.wall));
+
+        std::printf("\n  %s: sox %s\n", op.name.c_str(), Joined(sox, 1).c_str());
+        std::printf("    %-13s %8s %8s %8s %8s | %-17s | %s\n", "", "wall min", "wall med", "cpu min",
+                    "cpu med", "ed/x wall min med pair", "ed/x cpu min med pair");
+        PrintSide("editor", ed, nullptr);
+        std::printf("\n");
+        PrintSide("sox", sx, &ed);
+        if (floorVsSox > kGoalPerRow)
+            std::printf("  the tuned floor is %.2f of sox: the floor goal stands instead\n", floorVsSox);
+        else
+            std::printf("  wall <= %.2f (min, median): %s\n", kGoalPerRow, soxHolds ? "holds" : "NOT MET");
+        PrintSide("sox + flush", sxf, &ed);
+        std::printf("\n");
+        PrintSide("plain floor", plain, &ed);
+        std::printf("  wall pair <= %.2f, cpu pair <= %.2f: %s\n", kGoalPlainWall, kGoalFloorCpu,
+                    plainHolds ? "holds" : "NOT MET");
+        PrintSide("tuned floor", tuned, &ed);
+        std::printf("  wall pair <= %.2f, cpu pair <= %.2f: %s\n", kGoalTunedWall, kGoalFloorCpu,
+                    tunedHolds ? "holds" : "NOT MET");
         std::fflush(stdout);
     }
     const double medSox = bench::Median(soxRatios), medDurable = bench::Median(durableRatios);
-    std::printf("\n  ratios are min/median; the medians below are over the operations' median ratios\n");
-    std::printf("  every row meets its goal:                        %s\n", allRows ? "holds" : "NOT MET");
+    std::printf("\n  the medians below are over the operations' median wall ratios\n");
+    std::printf("  every row at or below the plain floor's wall, within 1.25x its cpu: %s\n",
+                allPlain ? "holds" : "NOT MET");
+    std::printf("  every row within 1.15x the tuned floor's wall and 1.25x its cpu:   %s\n",
+                allTuned ? "holds" : "NOT MET");
+    std::printf("  every row meets all its goals:                                     %s\n",
+                allRows ? "holds" : "NOT MET");
     // A median goal that even the floor misses (the floor's own median ratio
     // is above it) cannot be met on this disk; as on the rows, the goal is
-    // then to come within 1.15x of the floor: the editor's median ratio at
-    // most 1.15 times the floor's.
+    // then to come within the floor's: the editor's median ratio at most the
+    // floor's.
     auto median = [&](const char* what, double ratio, double goal, double floorRatio) {
         std::printf("  median %-22s %.2f (%.1fx)  goal <= %.2f: ", what, ratio, 1 / ratio, goal);
         if (ratio <= goal) {
             std::printf("holds\n");
         } else if (floorRatio > goal) {
-            const double instead = kGoalFloor * floorRatio;
+            const double instead = kGoalTunedWall * floorRatio;
             std::printf(
-                "out of reach here, the floor's own median is %.2f;\n"
+                "out of reach here, the tuned floor's own median is %.2f;\n"
                 "  %-29s instead <= %.2fx the floor's = %.2f: %s\n",
-                floorRatio, "", kGoalFloor, instead, ratio <= instead ? "holds" : "NOT MET");
+                floorRatio, "", kGoalTunedWall, instead, ratio <= instead ? "holds" : "NOT MET");
         } else {
-            std::printf("NOT MET (the floor's median is %.2f)\n", floorRatio);
+            std::printf("NOT MET (the tuned floor's median is %.2f)\n", floorRatio);
         }
     };
     median("editor / sox", medSox, kGoalMedian, bench::Median(floorSox));

@@ -32,7 +32,7 @@ void Ratio(const char* name, std::vector<uint8_t>& source, std::vector<uint8_t>&
             std::memcpy(target.data(), source.data(), ed.dataBytes);
             return Seconds(t0, std::chrono::steady_clock::now());
         });
-    bench::Row(name, "memcpy of the same bytes", p, 1e9, "none (shown)");
+    bench::Row(name, "memcpy of the same bytes", p, {});
 }
 
 template <uint16_t kChannels>

@@ -46,11 +46,13 @@ bool Load(uint32_t frames) {
 }
 
 // Seconds per paint over `paints` paints of the sample now loaded.
-double TimePaints(int paints) {
+// The wall and processor time of one paint, over `paints` of them.
+bench::Time TimePaints(int paints) {
+    const double cpu = bench::CpuNow();
     auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < paints; ++i) RefreshView();
     std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
-    return spent.count() / paints;
+    return {spent.count() / paints, (bench::CpuNow() - cpu) / paints};
 }
 
 }  // namespace
@@ -85,7 +87,7 @@ int main(int argc, char** argv) {
         });
     bench::Header("A paint of the view (times per paint, in ms), long sample against short", "1-hour sample",
                   "1-second sample");
-    const bool ok = bench::Row("paint, 16-bit stereo 22050 Hz", "the same paint of a 1 s sample", p, 1.2);
+    const bool ok = bench::Row("paint, 16-bit stereo 22050 Hz", "the same paint of a 1 s sample", p, {1.2});
     FreeSample();
     ResetWindowing();
     (void)ok;

@@ -6,8 +6,15 @@
 // as VOC, each reopened and compared with what was saved.
 //
 // Input layout: file bytes, tail bytes, then a trailer of three bytes: the
-// tail's length (16 bits, little-endian) and the choice of file name. An
+// tail's length (15 bits, little-endian; the top bit set lets the tail also
+// use the commands of the time domain below) and the choice of file name. An
 // input shorter than the trailer is a file alone, opened as .wav.
+//
+// The time domain: Record (the question answered No, a second of sound),
+// the device giving its buffer back, Stop whose completion waits while the
+// next command is handled first, Save As, Open of the file again, Exit
+// answered Cancel and the About box, between any of the other commands and
+// the device's stretches and ticks.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,6 +39,7 @@
 
 namespace {
 std::string folder;
+std::string openedPath;  // the file of the current input
 EditorState started;
 
 // The names a file is opened under; the extension decides the reader, and
@@ -57,7 +65,16 @@ enum Op : uint8_t {
     kRateBar,            // the rate's scroll bar: code, position
     kResetRate,          // the panel's rate reset
     kDeviceTick,         // the device moves on by some bytes, the timer ticks
-    kOpCount
+    kOpCount,
+    // The time domain's, after the others.
+    kRecord = kOpCount,  // Record: rate, channels and bits from a byte, one second
+    kDeviceDone,         // the device gives its buffer back
+    kStopQueued,         // Stop; its completion waits behind the next command
+    kSaveAs,             // Save As to a file of the folder
+    kOpenAgain,          // Open of the same file
+    kExitCancel,         // Exit, the question answered Cancel
+    kAbout,              // the About box
+    kTimeOpCount
 };
 constexpr size_t kMaxOps = 48;
 
@@ -93,8 +110,17 @@ struct Tail {
     }
 };
 
+// Set by kStopQueued: the next command is handled before what waits in the
+// queue (the stop's completion), as when it was queued first.
+bool sendNext = false;
+
 void Menu(int id) {
-    PostMessage(ed.hMainWnd, WM_COMMAND, WPARAM(id), 0);
+    if (sendNext) {
+        sendNext = false;
+        SendMessage(ed.hMainWnd, WM_COMMAND, WPARAM(id), 0);
+    } else {
+        PostMessage(ed.hMainWnd, WM_COMMAND, WPARAM(id), 0);
+    }
     PumpMessages();
 }
 
@@ -130,9 +156,11 @@ std::vector<uint8_t> SampleCopy() {
 }
 
 // What every command leaves true (the editor state's invariants), checked
-// after each step of the tail.
+// after each step of the tail, also while a recording fills the block.
 void CheckState() {
-    if (!ed.haveSample || ed.isRecording) return;
+    Require(!!ed.timerId == (ed.isPlaying || ed.isRecording));
+    Require(!ed.isRecording || (ed.haveSample && ed.dataBytes == ed.recBytes));
+    if (!ed.haveSample) return;
     Require(ed.frameBytes != 0 && ed.frameBytes == ed.channels * (ed.bitsPerSample / 8));
     Require(ed.frameCount == ed.dataBytes / ed.frameBytes);
     Require(ed.centerValue == (ed.bitsPerSample == 8 ? 128 : 0x8000));
@@ -143,7 +171,6 @@ void CheckState() {
     // the end after an edit.
     if (ed.haveSelection && !ed.isSelecting) Require(ed.selStart < ed.selEnd && ed.selEnd < ed.frameCount);
     if (ed.haveClipboard) Require(ed.hClipboard != 0 && ed.clipFrames >= 1);
-    Require(!!ed.timerId == (ed.isPlaying || ed.isRecording));
 }
 
 // The Size text shows the byte count of the sample as it is.
@@ -172,8 +199,84 @@ std::vector<BoxRecord> Open(const std::string& path) {
     return boxes;
 }
 
-void RunCommand(Tail& tail) {
-    uint8_t op = uint8_t(tail.Byte() % kOpCount);
+// A file of the folder as the editor wrote it: its data must be the sample
+// as it stands, never bytes that were not recorded or loaded and edited.
+void CheckSaved(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    Require(f != nullptr);
+    std::vector<uint8_t> bytes;
+    int c;
+    while ((c = std::fgetc(f)) != EOF) bytes.push_back(uint8_t(c));
+    std::fclose(f);
+    const std::vector<uint8_t> sample = SampleCopy();
+    Require(bytes.size() == 44 + sample.size());
+    Require(std::equal(sample.begin(), sample.end(), bytes.begin() + 44));
+}
+
+// The commands of the time domain.
+void RunTimeCommand(uint8_t op, Tail& tail) {
+    switch (op) {
+        case kRecord: {
+            const uint8_t b = tail.Byte();
+            const int rate = ID_REC_11025 + b % 3, channels = b & 4 ? ID_REC_STEREO : ID_REC_MONO,
+                      bits = b & 8 ? ID_REC_16BITS : ID_REC_8BITS;
+            QueueBoxAnswer(IDNO);
+            QueueDialogResponder([=](HWND d) {
+                ClickControl(GetDlgItem(d, rate));
+                ClickControl(GetDlgItem(d, channels));
+                ClickControl(GetDlgItem(d, bits));
+                SetDlgItemText(d, ID_REC_LENGTH, "1");
+                SendMessage(d, WM_COMMAND, ID_REC_LENGTH, 0);
+                ClickControl(GetDlgItem(d, IDOK));
+            });
+            Menu(CM_RECORD);
+            break;
+        }
+        case kDeviceDone:
+            ScriptedDone();
+            PumpMessages();
+            break;
+        case kStopQueued:
+            SendMessage(ed.hMainWnd, WM_COMMAND, CM_STOP, 0);
+            sendNext = true;
+            break;
+        case kSaveAs: {
+            const std::string path = folder + "/mid.wav";
+            unlink(path.c_str());
+            QueueFileAnswer(path, 0);
+            Menu(CM_SAVEAS);
+            // A sample of more than two channels or of no frames is saved as
+            // well; what was written is what the sample holds.
+            if (ed.haveSample && !ed.isModified && ed.fileType == Wav && Exists(path)) CheckSaved(path);
+            unlink(path.c_str());
+            break;
+        }
+        case kOpenAgain:
+            QueueBoxAnswer(IDNO);
+            QueueFileAnswer(openedPath, 0);
+            Menu(CM_OPEN);
+            break;
+        case kExitCancel:
+            // Without unsaved changes Exit would end the editor.
+            if (!ed.isModified && !ed.isRecording) break;
+            QueueBoxAnswer(IDCANCEL);
+            Menu(CM_EXIT);
+            Require(IsWindow(ed.hMainWnd));
+            break;
+        case kAbout:
+            QueueDialogResponder([](HWND d) { ClickControl(GetDlgItem(d, IDOK)); });
+            Menu(CM_ABOUT);
+            break;
+        default: break;
+    }
+}
+
+void RunCommand(Tail& tail, bool timeDomain) {
+    uint8_t op = uint8_t(tail.Byte() % (timeDomain ? kTimeOpCount : kOpCount));
+    if (op >= kOpCount) {
+        RunTimeCommand(op, tail);
+        return;
+    }
     if (std::getenv("KELVARI_FUZZ_VERBOSE"))
         std::fprintf(stderr, "op %d at %zu\n", op, size_t(tail.end - tail.at));
     if (op < kMenuCount) {
@@ -214,7 +317,12 @@ void RunCommand(Tail& tail) {
             break;
         }
         case kResetRate:
-            ClickControl(GetDlgItem(ed.hPanel, CM_RESET));
+            if (sendNext) {
+                sendNext = false;
+                SendMessage(ed.hPanel, WM_COMMAND, CM_RESET, 0);
+            } else {
+                ClickControl(GetDlgItem(ed.hPanel, CM_RESET));
+            }
             PumpMessages();
             break;
         case kDeviceTick:
@@ -229,6 +337,7 @@ void RunCommand(Tail& tail) {
 // Mouse drags end, playback ends, and the menu's check marks go back to
 // where the editor starts.
 void WindDown() {
+    sendNext = false;
     if (ed.isSelecting) Mouse(WM_LBUTTONUP, 0);
     if (ed.isPlacingMarker) Mouse(WM_RBUTTONUP, 0);
     StopAudio();
@@ -311,8 +420,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t tailBytes = 0;
     size_t choice = 0;
+    bool timeDomain = false;
     if (size >= 3) {
-        tailBytes = data[size - 3] | size_t(data[size - 2]) << 8;
+        tailBytes = data[size - 3] | size_t(data[size - 2] & 0x7F) << 8;
+        timeDomain = data[size - 2] & 0x80;
         choice = data[size - 1] % kNameCount;
         size -= 3;
         if (tailBytes > size) tailBytes = size;
@@ -327,14 +438,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ed.hClipboard = clipboard;
     ResetScriptedDevice();
     TakeBoxes();
+    sendNext = false;
 
     const std::string path = folder + "/" + kNames[choice];
+    openedPath = path;
     WriteFile(path, data, fileBytes);
+    // A recording takes the file's bytes as the sound that comes in.
+    ScriptedInput(std::vector<uint8_t>(data, data + fileBytes));
     Open(path);
 
     Tail tail{data + fileBytes, data + fileBytes + tailBytes};
     for (size_t n = 0; n < kMaxOps && tail.at < tail.end; ++n) {
-        RunCommand(tail);
+        RunCommand(tail, timeDomain);
         CheckState();
         CheckStatus();
         TakeBoxes();

@@ -127,4 +127,61 @@ TEST_F(AudioCaps, SdlDeviceSupportsAllFormats) {
     }
 }
 
+// The devices asked ahead on the service's own thread give the probe
+// exactly what asking on this thread gives, with SDL's devices there and
+// with a driver that cannot start; every call of the service waits for the
+// answer, so a query or an open made at once is answered as usual.
+TEST_F(AudioCaps, DevicesAskedAheadGiveTheSameProbe) {
+    const char* was = getenv("SDL_AUDIODRIVER");
+    const std::string saved = was ? was : "";
+    if (saved != "" && saved != "dummy" && saved != "disk")
+        GTEST_SKIP() << "needs SDL's dummy or disk driver";
+    struct Case {
+        const char* driver;
+        uint32_t rate;  // every entry, both directions
+    };
+    for (const Case& c : {Case{"dummy", 44100}, Case{"no-such-driver", 0}}) {
+        SCOPED_TRACE(c.driver);
+        setenv("SDL_AUDIODRIVER", c.driver, 1);
+        SetScriptedDevice(false);
+        RestartSdlAudio();
+        ProbeDeviceCaps();
+        uint32_t here[8];
+        for (int k = 0; k < 4; ++k) here[k] = ed.outMaxRate[k], here[4 + k] = ed.inMaxRate[k];
+        for (int round = 0; round < 3; ++round) {
+            RestartSdlAudio();
+            for (int k = 0; k < 4; ++k) ed.outMaxRate[k] = ed.inMaxRate[k] = 12345;
+            waveStartDeviceQuery();
+            // Asked at once, from this thread: it waits for the answer.
+            EXPECT_EQ(waveOutGetNumDevs(), c.rate ? 1u : 0u);
+            EXPECT_TRUE(waveDeviceQueryDone());
+            ProbeDeviceCaps();
+            for (int k = 0; k < 4; ++k) {
+                EXPECT_EQ(ed.outMaxRate[k], here[k]);
+                EXPECT_EQ(ed.inMaxRate[k], here[4 + k]);
+                EXPECT_EQ(ed.outMaxRate[k], c.rate);
+            }
+        }
+        // Turning the scripted device back on waits for a query under way.
+        RestartSdlAudio();
+        waveStartDeviceQuery();
+        SetScriptedDevice(true);
+        EXPECT_TRUE(waveDeviceQueryDone());
+    }
+    if (saved.empty())
+        unsetenv("SDL_AUDIODRIVER");
+    else
+        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    SetScriptedDevice(false);
+    RestartSdlAudio();
+    SetScriptedDevice(true);
+}
+
+// With the scripted device nothing is asked ahead: the query is done at once.
+TEST_F(AudioCaps, TheScriptedDeviceIsNotAskedAhead) {
+    SetScriptedDevice(true);
+    waveStartDeviceQuery();
+    EXPECT_TRUE(waveDeviceQueryDone());
+}
+
 }  // namespace

@@ -266,9 +266,10 @@ TEST_F(EditClipboard, MixHalvesTheSumOfEachValue) {
     EXPECT_EQ(Data(), (Bytes{20, 150, 127, 255}));
 }
 
-// Long enough that Copy and Mix are split between threads: each value of a
-// block of 8- and 16-bit frames, copied from an odd offset and mixed in at
-// another, matches a plain model, and the frames outside are untouched.
+// Long enough that Copy is split between threads and Mix runs its long
+// loop: each value of a block of 8- and 16-bit frames, copied from an odd
+// offset and mixed in at another, matches a plain model, and the frames
+// outside are untouched.
 TEST_F(EditClipboard, LongCopyAndMixMatchAPlainModel) {
     for (uint16_t bits : {8, 16}) {
         SCOPED_TRACE(bits);
@@ -313,6 +314,42 @@ TEST_F(EditClipboard, LongCopyAndMixMatchAPlainModel) {
         FreeClipboard();
         ed.hClipboard = 0;
         ed.haveClipboard = 0;
+    }
+}
+
+// Long enough that the frames after the marker are copied between threads
+// into the memory the block grew by: an insert of a clipboard at least as
+// long as them, and of a shorter one that moves them over themselves, both
+// match a plain model.
+TEST_F(EditClipboard, LongInsertMatchesAPlainModel) {
+    const uint32_t frames = uint32_t((36u << 20) / 4) + 5;
+    Bytes data(size_t(frames) * 4);
+    uint32_t x = 7;
+    for (uint8_t& b : data) {
+        x = x * 1664525u + 1013904223u;
+        b = uint8_t(x >> 24);
+    }
+    struct Case {
+        const char* name;
+        uint32_t first, last, at;
+    };
+    for (const Case& c :
+         {Case{"room for the tail", 0, frames - 1, 3}, Case{"tail over itself", 2, 1000, 9}}) {
+        SCOPED_TRACE(c.name);
+        Load(data, 2, 16);
+        Select(c.first, c.last);
+        CopyBlock();
+        Mark(c.at);
+        PasteInsert();
+        Bytes want(data.begin(), data.begin() + long(c.at) * 4);
+        want.insert(want.end(), data.begin() + long(c.first) * 4, data.begin() + long(c.last + 1) * 4);
+        want.insert(want.end(), data.begin() + long(c.at) * 4, data.end());
+        const Bytes got = Data();
+        ASSERT_EQ(got.size(), want.size());
+        size_t wrong = 0, firstWrong = 0;
+        for (size_t i = 0; i < got.size(); ++i)
+            if (got[i] != want[i] && wrong++ == 0) firstWrong = i;
+        EXPECT_EQ(wrong, 0u) << "first at byte " << firstWrong;
     }
 }
 

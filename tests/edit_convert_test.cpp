@@ -66,6 +66,34 @@ TEST_F(EditConvert, StereoToMonoHalvesEachValueBeforeTheSum) {
     EXPECT_EQ(Data(), (Bytes{2, 254, 127, 75}));
 }
 
+// More than two channels are summed whole and divided once: silence stays
+// silence and equal values keep their value, at every width.
+TEST_F(EditConvert, MoreChannelsToMonoSumBeforeTheyDivide) {
+    struct Case {
+        uint16_t channels, bits;
+        Bytes frame;  // one frame, stored
+        Bytes mono;   // the mono value, stored
+    };
+    const Case cases[] = {
+        {3, 8, {128, 128, 128}, {128}},
+        {7, 8, {6, 6, 6, 6, 6, 6, 6}, {6}},
+        {3, 8, {255, 255, 254}, {254}},  // 764 / 3, rounded down
+        {3, 16, {0, 0x80, 0, 0x80, 0, 0x80}, {0, 0x80}},
+        {4, 16, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, {0xFF, 0xFF}},
+        {3, 24, {1, 2, 3, 1, 2, 3, 1, 2, 3}, {1, 2, 3}},
+        {5, 32, Bytes(20, 0xFF), {0xFF, 0xFF, 0xFF, 0xFF}},
+        // Two channels still halve each value first: 3 and 3 give 2.
+        {2, 24, {3, 0, 0x80, 3, 0, 0x80}, {2, 0, 0x80}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.channels) + " channels of " + std::to_string(c.bits) + " bits");
+        Load(c.frame, c.channels, c.bits);
+        ConvertChannels();
+        EXPECT_EQ(ed.channels, 1);
+        EXPECT_EQ(Data(), c.mono);
+    }
+}
+
 TEST_F(EditConvert, EightToSixteenBitsUsesEachSamplesOwnByte) {
     Load({128, 255, 0, 1}, 2, 8);
     ConvertBits();
@@ -217,6 +245,31 @@ TEST_F(EditConvert, ABlockThatCannotDoubleLeavesTheSampleAsItWas) {
     EXPECT_EQ(Boxes(), std::vector<std::string>{msg::kSampleMemory});
     EXPECT_EQ(ed.bitsPerSample, 8);
     ed.dataBytes = ed.frameCount = 65536;
+}
+
+// 8 to 16 bits of more than 32767 channels would need frames of more than
+// 65535 bytes: refused with that reason, the sample as it was.
+TEST_F(EditConvert, AFrameThatWouldOutgrowItsSizeIsRefusedWithItsReason) {
+    for (uint16_t channels : {32767, 32768, 65535}) {
+        SCOPED_TRACE(channels);
+        Bytes frame(channels);
+        for (size_t i = 0; i < frame.size(); ++i) frame[i] = uint8_t(i);
+        Load(frame, channels, 8);
+        ConvertBits();
+        if (channels == 32767) {
+            // Converted (the output, having no device here, cannot play it).
+            EXPECT_EQ(Boxes(), std::vector<std::string>{msg::kDeviceFormat});
+            EXPECT_EQ(ed.bitsPerSample, 16);
+            EXPECT_EQ(ed.frameBytes, 65534);
+            continue;
+        }
+        EXPECT_EQ(Boxes(), std::vector<std::string>{msg::kFrameTooLarge});
+        EXPECT_EQ(ed.bitsPerSample, 8);
+        EXPECT_EQ(ed.frameBytes, channels);
+        EXPECT_EQ(Data(), frame);
+        EXPECT_FALSE(ed.isModified);
+        EXPECT_FALSE(IsWaitCursorShown());
+    }
 }
 
 TEST_F(EditConvert, APartialLastFrameIsNeverLeftUndefined) {

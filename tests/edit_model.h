@@ -147,10 +147,12 @@ struct EditModel {
         for (Frame& f : frames) {
             if (channels == 1) {
                 f = Frame{f[0], f[0]};
+            } else if (channels == 2) {
+                f = Frame{f[0] / 2 + f[1] / 2};
             } else {
-                uint32_t sum = 0;
-                for (uint32_t v : f) sum += v / channels;
-                f = Frame{sum};
+                uint64_t sum = 0;
+                for (uint32_t v : f) sum += v;
+                f = Frame{uint32_t(sum / channels)};
             }
         }
         channels = channels == 1 ? 2 : 1;

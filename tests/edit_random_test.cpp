@@ -1,18 +1,27 @@
 // SPDX-License-Identifier: MIT
-// A long seeded run of edits, selections, markers, scrolling and loads over
-// every layout (1, 2, 3, 4 or 7 channels of 8, 16, 24 or 32 bits), after each
-// of which the editor's state keeps its invariants and the sample and
-// clipboard equal those of a plain model kept in vectors.
+// Long seeded runs against plain models. The first is edits, selections,
+// markers, scrolling and loads over every layout (1, 2, 3, 4 or 7 channels of
+// 8, 16, 24 or 32 bits), after each of which the editor's state keeps its
+// invariants and the sample and clipboard equal those of a model kept in
+// vectors. The second is every command of the running editor with the sound
+// device's events in between (stretches played and recorded, buffers given
+// back, timer ticks, the message loop running or not), after each of which
+// the document, the files on disk, the title and the flags equal those of
+// the time model.
 //
-// The default run is short. KELVARI_RANDOM_STEPS sets the number of commands
-// and KELVARI_RANDOM_SEED the seed, for long runs on the sanitizer build:
+// The default runs are short. KELVARI_RANDOM_STEPS sets the number of steps
+// of each and KELVARI_RANDOM_SEED the seed, for long runs on the sanitizer
+// build:
 //   KELVARI_RANDOM_STEPS=1000000 ./kelvari_tests --gtest_filter='EditRandom.*'
+#include <chrono>
 #include <cstdlib>
 #include <random>
 
 #include "edit/edits.h"
 #include "edit_fixture.h"
 #include "edit_model.h"
+#include "scratch_folder.h"
+#include "time_model.h"
 
 namespace {
 
@@ -207,6 +216,106 @@ TEST_F(EditRandom, EditsKeepTheInvariantsAndMatchTheModel) {
         }
     }
     EXPECT_EQ(edits, steps);
+}
+
+// A session of the running editor: any command, the device moving on or
+// giving its buffer back, ticks, and the message loop run after most steps
+// but not all, so that commands also meet completions still queued.
+TEST_F(EditRandom, DeviceEventsInterleaveWithEveryCommandAndMatchTheTimeModel) {
+    const uint64_t seed = FromEnvironment("KELVARI_RANDOM_SEED", 20261222);
+    const uint64_t steps = FromEnvironment("KELVARI_RANDOM_STEPS", 4000);
+    std::mt19937_64 rng(seed);
+    auto pick = [&](uint64_t lo, uint64_t hi) { return lo + rng() % (hi - lo + 1); };
+    auto chance = [&](unsigned percent) { return rng() % 100 < percent; };
+
+    ScratchFolder folder("random");
+    TimeSession session;
+    ASSERT_NO_FATAL_FAILURE(session.Begin(folder.path(), Pattern(1 << 22, uint32_t(seed))));
+    session.PutFile("a.wav", {1, 8, 11025, Pattern(600, 1)});
+    session.PutFile("b.wav", {2, 16, 22050, Pattern(1200, 2)});
+    session.PutFile("c.wav", {1, 16, 44100, Pattern(900, 3)});
+    session.PutFile("d.wav", {2, 8, 8000, Pattern(500, 4)});
+
+    const char* const opens[] = {"a.wav", "b.wav",  "c.wav",        "d.wav",    "a.wav",
+                                 "b.wav", "s1.wav", "untitled.wav", "gone.wav", ""};
+    const char* const saves[] = {"s1.wav", "s2.wav", "untitled.wav", "a.wav", ""};
+    const uint32_t rates[] = {11025, 22050, 44100};
+    const int questions[] = {IDNO, IDNO, IDNO, IDCANCEL, IDYES};
+    // Each kind of step once, the device's events and the starts of sound
+    // more often, so that most steps meet the sound under way.
+    std::vector<double> weights(Step::KindCount, 1.0);
+    weights[Step::Advance] = 8;
+    weights[Step::Done] = 2;
+    weights[Step::Tick] = 2;
+    weights[Step::Play] = weights[Step::Record] = 4;
+    weights[Step::PlayBlock] = weights[Step::Pause] = weights[Step::Stop] = 2;
+    std::discrete_distribution<int> kinds(weights.begin(), weights.end());
+    const auto started = std::chrono::steady_clock::now();
+    for (uint64_t i = 0; i < steps; ++i) {
+        Step s(Step::Kind(kinds(rng)));
+        // While sound runs, half the commands give way to what the device and
+        // the loop do, so that a playback or a recording lasts a while.
+        if (session.model().audio != TimeModel::Idle && s.kind < Step::Select && chance(50))
+            s = Step(chance(60) ? Step::Advance : chance(75) ? Step::Tick : Step::Done);
+        // Closing ends the editor: rarely.
+        if ((s.kind == Step::Exit || s.kind == Step::Close) && !chance(5)) s = Step(Step::Pump);
+        // Long samples (inserts can double them) give way to a fresh file.
+        if (ed.dataBytes > 300000 && chance(50)) s = Step(Step::Open);
+        s.question = questions[pick(0, 4)];
+        s.openFile = opens[pick(0, 9)];
+        s.saveAs = saves[pick(0, 4)];
+        s.record.rate = rates[pick(0, 2)];
+        // Stereo 16-bit is left out: its buffer, 50 bytes short of whole
+        // seconds, ends inside a frame, which the frame model does not hold
+        // (the recording and layout tests cover it).
+        s.record.channels = uint16_t(pick(1, 2));
+        s.record.bits = s.record.channels == 2 || chance(50) ? 8 : 16;
+        s.record.seconds = chance(85) ? 1 : 0;
+        s.code = int(pick(0, 8));
+        s.position = int16_t(pick(0, 4500));
+        s.mode = int(pick(0, s.kind == Step::DrawMode ? 3 : 2));
+        s.bytes = uint32_t(chance(30) ? pick(0, 64) : pick(0, 30000));
+        // A sound card records whole frames.
+        if (ed.isRecording) s.bytes -= s.bytes % ed.frameBytes;
+        // A close and a drop come through the queue; the loop handles them at
+        // once, as no command can come between.
+        s.pump = s.kind == Step::Exit || s.kind == Step::Close || s.kind == Step::Drop || chance(80);
+        if (s.kind == Step::Drop && s.openFile.empty()) s.openFile = "a.wav";
+        const uint32_t span = ed.viewEnd - ed.viewStart + 1;
+        if (s.kind == Step::Select) {
+            // A block dragged inside the view.
+            if (!ed.haveSample || span < 2 || uint64_t(ed.viewStart) + span > ed.frameCount) {
+                s = Step(Step::Pump);
+            } else {
+                uint32_t x = ed.viewStart + uint32_t(pick(0, span - 1)),
+                         y = ed.viewStart + uint32_t(pick(0, span - 1));
+                if (x == y) y = x == ed.viewStart ? x + 1 : x - 1;
+                s.first = std::min(x, y);
+                s.last = std::max(x, y);
+            }
+        }
+        if (s.kind == Step::Marker) {
+            if (ed.haveSample)
+                s.first = uint32_t(pick(0, ed.frameCount));
+            else
+                s = Step(Step::Pump);
+        }
+        if (s.kind == Step::Click) {
+            // A click without a drag: the frames shown.
+            if (ed.haveSample) {
+                s.first = ed.viewStart;
+                s.last = ed.viewEnd;
+            } else {
+                s = Step(Step::Pump);
+            }
+        }
+        ASSERT_NO_FATAL_FAILURE(session.Apply(
+            s, "step " + std::to_string(i) + " (" + StepName(s.kind) + "), seed " + std::to_string(seed)));
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::printf("%llu steps, seed %llu, %.1f s: %s\n", static_cast<unsigned long long>(session.steps),
+                static_cast<unsigned long long>(seed), seconds, session.Coverage().c_str());
+    session.End();
 }
 
 }  // namespace

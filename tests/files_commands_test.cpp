@@ -162,19 +162,18 @@ TEST_F(FilesCommands, QuestionBeforeOpen) {
     EXPECT_EQ(shown[0].type, UINT(MB_ICONQUESTION | MB_YESNOCANCEL));
     EXPECT_TRUE(ed.isModified);
 
-    // Yes, then Cancel in Save As: the question still lets Open go on.
+    // Yes, then Cancel in Save As: nothing was saved, so Open stops there
+    // and the recording stays, still modified.
     QueueBoxAnswer(IDYES);
     QueueFileCancel();
-    QueueFileAnswer(wav_, 0);
     OpenSample();
     shown = TakeBoxRecords();
-    ASSERT_EQ(shown.size(), 3u);
+    ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1].kind, BoxRecord::SaveFile);
     EXPECT_EQ(shown[1].ofn.file, "untitled.wav");
-    EXPECT_EQ(shown[2].kind, BoxRecord::OpenFile);
     EXPECT_TRUE(ed.haveSample);
-    EXPECT_FALSE(ed.isModified);
-    EXPECT_TRUE(ed.isUntitled);  // opening does not clear it
+    EXPECT_TRUE(ed.isModified);
+    EXPECT_EQ(SampleBytes(), Pattern(100));
     EXPECT_FALSE(Exists(PathOf("untitled.wav")));
 
     // No: nothing is saved, Open goes on.
@@ -183,6 +182,7 @@ TEST_F(FilesCommands, QuestionBeforeOpen) {
     Open(wav_);
     EXPECT_EQ(TakeBoxRecords().size(), 2u);
     EXPECT_FALSE(ed.isModified);
+    EXPECT_TRUE(ed.isUntitled);  // opening does not clear it
 
     // Not modified: no question.
     EXPECT_TRUE(ConfirmDiscard());

@@ -96,7 +96,8 @@ class FilesDrop : public EditorFixture {
 
 // Every case twice, once chosen in File, Open and once dropped: the same
 // boxes and the same document afterwards. Answers to the question about
-// unsaved changes: Yes (then Save As is cancelled), No, Cancel.
+// unsaved changes: Yes (then Save As is cancelled, which stops the command),
+// No, Cancel.
 TEST_F(FilesDrop, OneFileOpensAsFileOpenWould) {
     const char* names[] = {"first.wav",   "B.WAV",      "c.voc",      "d.aif",
                            "noextension", "broken.wav", "folder.wav", "gone.wav"};
@@ -124,7 +125,9 @@ TEST_F(FilesDrop, OneFileOpensAsFileOpenWould) {
         }
     }
     // The table reaches both ends: files that open and files that are refused.
-    EXPECT_EQ(opened, 9);  // first.wav, B.WAV, c.voc, each unless Cancel
+    // first.wav, B.WAV, c.voc, each unless the question stops the command:
+    // Cancel, or Yes whose Save As was cancelled.
+    EXPECT_EQ(opened, 6);
 }
 
 TEST_F(FilesDrop, ADroppedFileAsksAboutUnsavedChangesFirst) {

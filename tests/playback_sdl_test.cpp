@@ -115,6 +115,68 @@ TEST_F(PlaybackSdl, ClosingTheEditorWhilePlayingStopsTheDeviceBeforeTheBlockGoes
     EXPECT_EQ(OpenWaveHandleCount(), 0);
 }
 
+// An edit given right after Stop, before the completion is handled, never
+// meets a device that still reads the block: the reset has let go of the
+// buffer by the time it returns. On the disk driver nothing but the start of
+// the sample as it was reaches the device; on the dummy driver's live audio
+// thread a block shrunk at once (its pages given back) is not read either.
+TEST_F(PlaybackSdl, AnEditRightAfterStopNeverMeetsTheDevice) {
+    struct Edit {
+        const char* what;
+        int command;
+        uint32_t first = 1, last = 0;  // the block selected first, if any
+    };
+    // Trim and Cut shrink the block below its first page, so that a read
+    // where the device stood would meet pages that are gone.
+    const Edit edits[] = {
+        {"Reverse", CM_REVERSE},
+        {"Trim to the last frames", CM_TRIM, 43000, 44099},
+        {"Cut of all but the first frames", CM_CUT, 1000, 44099},
+        {"Halve Sample Rate", CM_HALVE},
+        {"8 bits to 16 bits", CM_BITS},
+        {"Fade In over what comes next", CM_FADEIN, 100, 30000},
+    };
+    for (bool disk : {true, false}) {
+        for (const Edit& e : edits) {
+            SCOPED_TRACE(std::string(e.what) + (disk ? " on the disk driver" : " on the dummy driver"));
+            std::string out = TempPath("edit_after_stop.raw"), in = TempPath("edit_after_stop_in.raw");
+            WriteFileBytes(in, {});
+            std::vector<uint8_t> sample;
+            {
+                std::optional<DiskDriver> driver;
+                if (disk) driver.emplace(out, in);
+                LoadPattern(44100, 1, 8, 44100);  // one second, no byte of it silence
+                sample = SampleCopy();
+                if (e.first < e.last) {
+                    ed.haveSelection = 1;
+                    ed.selStart = e.first;
+                    ed.selEnd = e.last;
+                }
+                Menu(CM_PLAY);
+                ASSERT_TRUE(ed.isPlaying);
+                ASSERT_TRUE(RunUntil([] { return GetPlayFrame() > 9000; }, 3000));
+                // Stop and the edit in one go, as two commands queued behind
+                // each other: the completion comes only afterwards.
+                SendMessage(ed.hMainWnd, WM_COMMAND, CM_STOP, 0);
+                SendMessage(ed.hMainWnd, WM_COMMAND, WPARAM(e.command), 0);
+                EXPECT_TRUE(ed.isModified);
+                Sleep(60);  // several periods of the audio thread
+                ASSERT_TRUE(RunUntil([] { return !ed.isPlaying; }, 1000));
+                EXPECT_FALSE(SampleLocked());
+            }
+            if (disk) {
+                std::vector<uint8_t> heard = StripSilence(ReadFileBytes(out), 0x80);
+                ASSERT_LE(heard.size(), sample.size());
+                EXPECT_TRUE(std::equal(heard.begin(), heard.end(), sample.begin()))
+                    << "the device played bytes of the edited block";
+            }
+            std::remove(out.c_str());
+            std::remove(in.c_str());
+            Boxes();
+        }
+    }
+}
+
 // A device that goes away while it plays (SDL's removal event, or callbacks
 // that stop as with PipeWire's driver): the playback ends as if it had
 // finished, without a box, and the next Play sounds on a new device.

@@ -9,8 +9,10 @@
 #include <set>
 
 #include "audio_editor_fixture.h"
+#include "audio_support.h"
 #include "core/dispatch.h"
 #include "core/messages.h"
+#include "file_bytes.h"
 #include "view/view.h"
 
 namespace {
@@ -215,6 +217,64 @@ TEST_F(Playback, PauseThenStopEndsAndTheNextPlayStartsAfresh) {
     EXPECT_EQ(ed.playFrame, 0u);
     Menu(CM_STOP);
     ExpectIdle();
+}
+
+// The same when Play comes before the stop's completion is handled (it was
+// queued behind Stop): a replay from the start, not a resume of an output
+// that no longer holds the buffer.
+TEST_F(Playback, PauseStopAndPlayBeforeTheCompletionStartsAfresh) {
+    LoadPattern(5000);
+    Menu(CM_PLAY);
+    Advance(2000);
+    Menu(CM_PAUSE);
+    SendMessage(ed.hMainWnd, WM_COMMAND, CM_STOP, 0);
+    SendMessage(ed.hMainWnd, WM_COMMAND, CM_PLAY, 0);
+    EXPECT_FALSE(ed.isPaused);
+    EXPECT_TRUE(ed.replayAllPending);
+    PumpMessages();
+    ASSERT_TRUE(ed.isPlaying) << "the Play was lost";
+    EXPECT_FALSE(ed.isPaused);
+    EXPECT_EQ(ScriptedState().opens, 2);
+    EXPECT_EQ(ScriptedState().position, 0u);
+    Menu(CM_STOP);
+    ExpectIdle();
+}
+
+// A replay asked for just before Open or Reopen never starts inside the
+// boxes of the read: there the header has already given the block another
+// layout and length (here a warning that the data were cut off comes before
+// the block is sized for them), and nothing plays once the file is read.
+TEST_F(Playback, AReplayAskedForBeforeOpenDoesNotStartDuringTheRead) {
+    const std::string path = audio_test::TempPath("cut.wav");
+    Bytes cut = WavFile(2, 22050, 16, Pattern(400, 6));
+    PutLe(cut, 40, 400000, 4);  // the header promises far more data
+    audio_test::WriteFileBytes(path, cut);
+    for (int reopen = 0; reopen < 2; ++reopen) {
+        SCOPED_TRACE(reopen ? "Reopen" : "Open");
+        LoadPattern(5000);
+        if (reopen) ed.filePath = path;
+        Menu(CM_PLAY);
+        Advance(100);
+        // Play again and the Open, both before the stop's completion.
+        SendMessage(ed.hMainWnd, WM_COMMAND, CM_PLAY, 0);
+        ASSERT_TRUE(ed.replayAllPending);
+        QueueFileAnswer(path, 0);
+        SendMessage(ed.hMainWnd, WM_COMMAND, reopen ? CM_REOPEN : CM_OPEN, 0);
+        PumpMessages();
+        std::vector<BoxRecord> boxes = Boxes();
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_EQ(boxes.back().text, msg::kDataCutOff);
+        // Open's dialog handles the completion, so the replay plays the old
+        // sample until Open stops it; Reopen has no dialog, and the replay
+        // must not start in the read's box.
+        EXPECT_EQ(ScriptedState(ScriptedStream::Output).opens, reopen ? 1 : 2);
+        ExpectIdle();
+        EXPECT_FALSE(ed.replayAllPending);
+        EXPECT_EQ(ed.dataBytes, 400u);
+        EXPECT_EQ(SampleCopy(), Pattern(400, 6));
+        ResetScriptedDevice();
+    }
+    std::remove(path.c_str());
 }
 
 TEST_F(Playback, ALoopPlaysOneHundredTimesAndThePositionFoldsIntoTheRegion) {

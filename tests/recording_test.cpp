@@ -297,18 +297,27 @@ TEST_F(Recording, AFailedStartLeavesTheDocumentAsItWas) {
     }
 }
 
-TEST_F(Recording, RecordDuringRecordingDoesNothingAndPlayIsIgnored) {
+// Play during a recording is ignored; Record takes the recording first and
+// asks about it (Cancel there keeps it, and no second input opens).
+TEST_F(Recording, PlayDuringRecordingIsIgnoredAndRecordAsksAboutTheRecording) {
     LoadPattern(1000);
     Record([](HWND d) { Click(d, IDOK); });
     ASSERT_TRUE(ed.isRecording);
     Boxes();
-    Menu(CM_RECORD);
     Menu(CM_PLAY);
     EXPECT_TRUE(Boxes().empty());
     EXPECT_FALSE(ed.isPlaying);
+    EXPECT_TRUE(ed.isRecording);
+    ScriptedAdvance(300);
+    QueueBoxAnswer(IDCANCEL);
+    Menu(CM_RECORD);
+    std::vector<BoxRecord> boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Sample untitled.wav has not been saved; Save it now ?");
     EXPECT_EQ(ScriptedState(ScriptedStream::Input).opens, 1);
-    Menu(CM_STOP);
     ExpectIdle();
+    EXPECT_EQ(ed.dataBytes, 300u);
+    EXPECT_TRUE(ed.isUntitled && ed.isModified);
 }
 
 TEST_F(Recording, RecordWhilePlayingStopsThePlaybackFirst) {

@@ -104,7 +104,7 @@ TEST_F(ViewStatus, SizeShowsTheWholeUnsignedCountAndSecondsNeverTruncateTheByteR
     EXPECT_EQ(Field(ID_SIZE), " Size : 1000 bytes, 0.0 seconds");
 }
 
-TEST_F(ViewStatus, PositionShowsTheMarkerWhilePlacingItAndNumbersAreSigned32) {
+TEST_F(ViewStatus, PositionShowsTheMarkerWhilePlacingItAndFramesAreUnsigned) {
     LoadSilence(1, 8, 1000);
     ed.playFrame = 123;
     ed.markerFrame = 456;
@@ -119,10 +119,34 @@ TEST_F(ViewStatus, PositionShowsTheMarkerWhilePlacingItAndNumbersAreSigned32) {
     ShowPosition();
     EXPECT_EQ(Field(ID_POSITION), " Position : 123");
 
-    LoadSilence(1, 8, 0);  // an empty sample: its selection ends at 0xFFFFFFFF
-    ShowBeginEnd();
-    EXPECT_EQ(Field(ID_BEGIN), " Begin : 0");
-    EXPECT_EQ(Field(ID_END), " End : -1");
+    // Frames at 2^31 and above, as a sample of 4 GiB has them, are shown as
+    // they are; so is the wrapped end of an empty sample's selection.
+    LoadSilence(1, 8, 1000);
+    struct Case {
+        uint32_t first, last, position;
+        const char *begin, *end, *shown;
+    } cases[] = {
+        {0x7FFFFFFFu, 0x80000000u, 0x80000001u, " Begin : 2147483647", " End : 2147483648",
+         " Position : 2147483649"},
+        {0xFFFFFFFDu, 0xFFFFFFFEu, 0xFFFFFFFFu, " Begin : 4294967293", " End : 4294967294",
+         " Position : 4294967295"},
+        {0, 0xFFFFFFFFu, 0, " Begin : 0", " End : 4294967295", " Position : 0"},
+    };
+    for (const Case& c : cases) {
+        ed.selStart = c.first;
+        ed.selEnd = c.last;
+        ed.playFrame = c.position;
+        ShowBeginEnd();
+        ShowPosition();
+        EXPECT_EQ(Field(ID_BEGIN), c.begin);
+        EXPECT_EQ(Field(ID_END), c.end);
+        EXPECT_EQ(Field(ID_POSITION), c.shown);
+        ed.isPlacingMarker = 1;
+        ed.markerFrame = c.position;
+        ShowPosition();
+        EXPECT_EQ(Field(ID_POSITION), c.shown);
+        ed.isPlacingMarker = 0;
+    }
 }
 
 using ViewStatusScroll = ViewStatus;

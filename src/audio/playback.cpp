@@ -73,7 +73,12 @@ void TogglePause() {
 }
 
 void StopAudio() {
-    if (ed.isPlaying) waveOutReset(ed.hWaveOut);
+    if (ed.isPlaying) {
+        waveOutReset(ed.hWaveOut);
+        // Nothing is paused once the buffer is back: a Play that comes before
+        // the completion is a replay from the start, not a resume of nothing.
+        ed.isPaused = 0;
+    }
     if (ed.isRecording) waveInStop(ed.hWaveIn);
 }
 
@@ -160,10 +165,11 @@ void OnPositionTimer(uint16_t timerId) {
     ShowPosition();
 }
 
-void OnPlaybackDone() {
-    // One completion per buffer; a notice that arrives after the output was
-    // already let go (see ShutdownAudio) finds nothing to do.
-    if (!ed.isPlaying) return;
+void OnPlaybackDone(HWAVEOUT device) {
+    // One completion per buffer; a notice that arrives after its output was
+    // let go of (see ShutdownAudio), or that an earlier output posted, finds
+    // nothing to do and never ends a later playback.
+    if (!ed.isPlaying || device != ed.hWaveOut) return;
     StopPositionTimer();
     HDC dc = GetDC(ed.hSampleWnd);
     InvertPlayCursor(dc, ed.playFrame, ed.newCursorX);
@@ -183,13 +189,17 @@ void OnPlaybackDone() {
     }
 }
 
-void ShutdownAudio() {
+void EndPlayback() {
     ed.replayAllPending = 0;
     ed.replayBlockPending = 0;
     if (ed.isPlaying) {
         waveOutReset(ed.hWaveOut);
-        OnPlaybackDone();
+        OnPlaybackDone(ed.hWaveOut);
     }
+}
+
+void ShutdownAudio() {
+    EndPlayback();
     if (ed.isRecording) {
         waveInStop(ed.hWaveIn);
         ReleaseInput();

@@ -121,8 +121,10 @@ int RecordDialog(HWND parent) {
 }
 
 void StartRecording() {
-    if (ed.isRecording) return;
-    StopAudio();
+    // A recording under way is taken first, and asked about as any unsaved
+    // sample is.
+    FinishDragsAndRecording();
+    EndPlayback();
     if (!ConfirmDiscard()) return;
     if (!RecordDialog(ed.hPanel)) return;
     if (ed.recBytes <= kBlockSlack) return;
@@ -188,8 +190,25 @@ void ReleaseInput() {
     UnlockSample();
 }
 
-void OnRecordDone() {
-    if (!ed.isRecording) return;  // a notice of a start that was wound up
+void FinishRecording() {
+    if (!ed.isRecording) return;
+    waveInStop(ed.hWaveIn);  // gives the buffer back with what was recorded
+    OnRecordDone(ed.hWaveIn);
+}
+
+void FinishDragsAndRecording() {
+    EndDrags();
+    FinishRecording();
+}
+
+void OnRecordDone(HWAVEIN device) {
+    // Only the notice of the input open now: one of a start that was wound
+    // up, or of a recording already taken, finds nothing to do, and never
+    // completes a recording started since.
+    if (!ed.isRecording || device != ed.hWaveIn) return;
+    // A drag in the black view ends before the sample changes under it: the
+    // new sample is shown whole, with no block, whatever the mouse did.
+    EndDrags();
     uint32_t n = ed.waveHdr->dwBytesRecorded;
     ReleaseInput();
     ed.dataBytes = n;

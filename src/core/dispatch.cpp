@@ -81,6 +81,7 @@ void ToggleLoop() {
 }
 
 void ResetRate() {
+    FinishDragsAndRecording();
     ed.sampleRate = ed.fileRate;
     RecheckCanPlay();
     ShowRate();

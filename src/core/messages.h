@@ -39,4 +39,6 @@ constexpr const char* kLinkRefused =
     "This link may not be followed: links in shared folders are protected ! Nothing was saved";
 constexpr const char* kVocEightBit = "VOC files hold 8-bit samples only ! Convert the sample to 8 bits first";
 constexpr const char* kVocChannels = "VOC files hold at most 256 channels ! Save the sample as WAV";
+constexpr const char* kFrameTooLarge =
+    "A frame of the converted sample would hold more than 65535 bytes ! Nothing was converted";
 }  // namespace msg

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "audio/playback.h"
+#include "audio/recording.h"
 #include "core/busy_cursor.h"
 #include "core/editor_state.h"
 #include "core/message_boxes.h"
@@ -33,14 +34,12 @@ void PutClipFrames(uint32_t at, uint32_t first, uint32_t n) {
         for (uint16_t c = 0; c < ed.channels; ++c) PutValue(at + i, c, GetClipValue(first + i, c));
 }
 
-// Mixes clipboard frames 0 .. n - 1 into sample frames at ...
+// Mixes clipboard frames 0 .. n - 1 into sample frames at ... On one thread:
+// the pass streams through memory that is already there, and a second
+// thread saved a fifth of its time for half as much processor time again.
 void MixClipFrames(uint32_t at, uint32_t n) {
     if (ClipMatchesSample()) {
-        const unsigned width = SampleWidth(ed.bitsPerSample);
-        uint8_t* dst = SampleFrame(at);
-        InPieces(size_t(n) * ed.channels, width, [dst, width](size_t from, size_t to) {
-            MixValues(dst + from * width, clipBytes + from * width, to - from, ed.bitsPerSample);
-        });
+        MixValues(SampleFrame(at), clipBytes, size_t(n) * ed.channels, ed.bitsPerSample);
         return;
     }
     for (uint32_t i = 0; i < n; ++i)
@@ -67,6 +66,7 @@ uint32_t PasteFrame() {
 }
 
 bool PasteGuard() {
+    FinishDragsAndRecording();
     if (!ed.haveSample || !ed.haveClipboard) return false;
     if (!ed.haveMarker) {
         ShowError(msg::kSetMarker);
@@ -117,12 +117,14 @@ bool CopyToClipboard() {
 }
 
 void CopyBlock() {
+    FinishDragsAndRecording();
     if (!ed.haveSample || !ed.haveSelection || !SelectionInSample()) return;
     StopAudio();
     CopyToClipboard();
 }
 
 void CutBlock() {
+    FinishDragsAndRecording();
     if (!ed.haveSample || !ed.haveSelection || !SelectionInSample()) return;
     if (!CopyToClipboard()) return;
     StopAudio();
@@ -158,8 +160,13 @@ void PasteInsert() {
     LockClipboard();
     LockSample();
     const size_t from = size_t(at) * ed.frameBytes;
-    const size_t room = size_t(ed.clipFrames) * ed.frameBytes;
-    memmove(sampleBytes + from + room, sampleBytes + from, ed.dataBytes - from);
+    const size_t room = size_t(ed.clipFrames) * ed.frameBytes, tail = ed.dataBytes - from;
+    // A tail no longer than the room lands apart from where it was, in the
+    // memory the block has just grown by: copied as into fresh memory.
+    if (tail <= room)
+        CopyIntoFresh(sampleBytes + from + room, sampleBytes + from, tail);
+    else
+        memmove(sampleBytes + from + room, sampleBytes + from, tail);
     PutClipFrames(at, 0, ed.clipFrames);
     ed.dataBytes += uint32_t(room);
     ed.frameCount = ed.dataBytes / ed.frameBytes;
@@ -215,6 +222,7 @@ void PasteMix() {
 }
 
 void TrimToBlock() {
+    FinishDragsAndRecording();
     if (!ed.haveSample || !ed.haveSelection || !SelectionInSample()) return;
     StopAudio();
     ShowHourglass();

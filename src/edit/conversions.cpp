@@ -7,6 +7,7 @@
 
 #include "audio/device_caps.h"
 #include "audio/playback.h"
+#include "audio/recording.h"
 #include "core/busy_cursor.h"
 #include "core/editor_state.h"
 #include "core/message_boxes.h"
@@ -21,10 +22,14 @@
 namespace {
 
 // Doubles the block for a conversion; a doubled length that the 32-bit
-// length cannot hold, or a new frame larger than a frame size can hold, fails
-// like an allocation.
+// length cannot hold fails like an allocation, and a new frame larger than a
+// frame size can hold is refused with its own reason.
 bool DoubleSample() {
-    if (ed.dataBytes > UINT32_MAX / 2 || ed.frameBytes > UINT16_MAX / 2) {
+    if (ed.frameBytes > UINT16_MAX / 2) {
+        ShowError(msg::kFrameTooLarge);
+        return false;
+    }
+    if (ed.dataBytes > UINT32_MAX / 2) {
         ShowError(msg::kSampleMemory);
         return false;
     }
@@ -34,6 +39,7 @@ bool DoubleSample() {
 }  // namespace
 
 void SwapChannels() {
+    FinishDragsAndRecording();
     if (!ed.haveSample || ed.channels != 2) return;
     StopAudio();
     ShowHourglass();
@@ -44,6 +50,7 @@ void SwapChannels() {
 }
 
 void ConvertChannels() {
+    FinishDragsAndRecording();
     if (!ed.haveSample) return;
     StopAudio();
     ShowHourglass();
@@ -77,6 +84,7 @@ void ConvertChannels() {
 }
 
 void ConvertBits() {
+    FinishDragsAndRecording();
     if (!ed.haveSample) return;
     StopAudio();
     ShowHourglass();
@@ -110,6 +118,7 @@ void ConvertBits() {
 // Keeps frames 0, 2, 4, ... and plays them at half the file's rate. The test
 // reads the playback rate, the new rate comes from the file's rate.
 void HalveSampleRate() {
+    FinishDragsAndRecording();
     if (!ed.haveSample || ed.sampleRate / 2 < kMinPlayRate) return;
     StopAudio();
     ShowHourglass();

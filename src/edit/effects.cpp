@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Reverse, Mute, Fade In and Fade Out of the selected block, in place.
 #include "audio/playback.h"
+#include "audio/recording.h"
 #include "core/busy_cursor.h"
 #include "core/editor_state.h"
 #include "edit/edits.h"
@@ -33,6 +34,7 @@ void FinishEffect() {
 // Works on selStart .. selEnd as they stand, a block or not: without one
 // they hold the frames shown or the whole sample.
 void ReverseBlock() {
+    FinishDragsAndRecording();
     if (!ed.haveSample) return;
     StopAudio();
     ShowHourglass();
@@ -43,6 +45,7 @@ void ReverseBlock() {
 }
 
 void MuteBlock() {
+    FinishDragsAndRecording();
     if (!ed.haveSample || !ed.haveSelection) return;
     StopAudio();
     ShowHourglass();
@@ -56,6 +59,7 @@ void MuteBlock() {
 // (i + 1) / count of its amplitude fading in and (count - i - 1) / count
 // fading out, rounded toward silence.
 void FadeBlock(bool fadeIn) {
+    FinishDragsAndRecording();
     if (!ed.haveSample || !ed.haveSelection) return;
     StopAudio();
     ShowHourglass();

@@ -250,9 +250,14 @@ void MixValues(uint8_t* dst, const uint8_t* src, size_t values, unsigned bits) {
         // On the unsigned scale (stored XOR 0x8000) the halved sum equals
         // the halved signed sum, rounded down, with the sign bit flipped
         // back: the mean of the stored values, rounded toward minus infinity.
+        // That is (a & b) + ((a ^ b) >> 1), which never leaves 16 bits, so
+        // the loop works on sixteen values at a time rather than eight.
         S16* __restrict d = reinterpret_cast<S16*>(dst);
         const S16* __restrict s = reinterpret_cast<const S16*>(src);
-        for (size_t i = 0; i < values; ++i) d[i] = int16_t((int32_t(d[i]) + s[i]) >> 1);
+        for (size_t i = 0; i < values; ++i) {
+            const int16_t a = d[i], b = s[i];
+            d[i] = int16_t((a & b) + (int16_t(a ^ b) >> 1));
+        }
     }
 }
 
@@ -373,10 +378,15 @@ void MixDownToMono(uint8_t* data, size_t frames, unsigned channels, unsigned bit
         // which lies at or below the frame's first byte.
         for (size_t i = 0; i < frames; ++i) {
             const uint8_t* frame = data + i * FrameSize(uint16_t(channels), uint16_t(bits));
+            // Two values are halved before the sum, as the stereo loops do;
+            // more are summed whole and divided once, so that equal values
+            // keep their value.
             uint64_t sum = 0;
-            for (unsigned c = 0; c < channels; ++c)
-                sum += LoadValue(frame + size_t(c) * width, width) / channels;
-            StoreValue(data + i * width, width, uint32_t(sum));
+            for (unsigned c = 0; c < channels; ++c) {
+                const uint64_t v = LoadValue(frame + size_t(c) * width, width);
+                sum += channels == 2 ? v / 2 : v;
+            }
+            StoreValue(data + i * width, width, uint32_t(channels == 2 ? sum : sum / channels));
         }
     } else if (width == 1) {
         WalkHalving(

@@ -48,9 +48,9 @@ void WidenBits(uint8_t* data, size_t values);
 void NarrowBits(uint8_t* data, size_t values, unsigned bits);
 // Mono frames become stereo frames with the sample in both channels.
 void MonoToStereo(uint8_t* data, size_t frames, unsigned bits);
-// Frames of `channels` channels (2 or more) become mono frames holding the
-// sum of their values each divided by the channel count, rounding down: for
-// stereo a / 2 + b / 2.
+// Frames of `channels` channels (2 or more) become mono frames: for stereo
+// a / 2 + b / 2, each half rounded down; for more channels the sum of the
+// values, taken in 64 bits, divided by the channel count, rounding down.
 void MixDownToMono(uint8_t* data, size_t frames, unsigned channels, unsigned bits);
 // Frame 2i becomes frame i, for i below newFrames; whole frames.
 void DropOddFrames(uint8_t* data, size_t newFrames, unsigned frameBytes);

@@ -12,6 +12,7 @@
 
 #include "audio/device_caps.h"
 #include "audio/playback.h"
+#include "audio/recording.h"
 #include "core/busy_cursor.h"
 #include "core/editor_state.h"
 #include "core/message_boxes.h"
@@ -152,12 +153,20 @@ bool ConfirmDiscard() {
     question.replace(question.find("%s"), 2, ed.fileTitle);
     int answer = AskYesNoCancel(question);
     if (answer == IDCANCEL) return false;
-    if (answer == IDYES) SaveSampleAs();
+    // Yes goes on only once the sample is saved: a Save As that was
+    // cancelled or failed stops the command, and the sample stays, modified.
+    if (answer == IDYES) {
+        SaveSampleAs();
+        return !ed.isModified;
+    }
     return true;
 }
 
 // Open and Reopen alike: read the current file and show it whole, or end
-// with no sample when it cannot be read.
+// with no sample when it cannot be read. The playback has ended and been
+// completed first (EndPlayback), and a replay asked for has been forgotten:
+// no box of the read may let one start on a block whose format the header
+// just read has changed.
 static void LoadCurrentFile() {
     if (ReadSampleFile()) {
         ResetSelection();
@@ -180,11 +189,12 @@ static void OpenChosenFile(const std::string& path, const std::string& title) {
     ed.filePath = path;
     ed.fileTitle = title;
     ed.fileType = kind;
-    StopAudio();
+    EndPlayback();
     LoadCurrentFile();
 }
 
 void OpenSample() {
+    FinishDragsAndRecording();
     OPENFILENAME ofn;
     ofn.hwndOwner = ed.hPanel;
     ofn.filters = {
@@ -203,12 +213,14 @@ void OpenSample() {
 }
 
 void OpenDroppedFile(const std::string& path) {
+    FinishDragsAndRecording();
     if (!ConfirmDiscard()) return;
     size_t slash = path.find_last_of('/');
     OpenChosenFile(path, slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
 void ReopenSample() {
+    FinishDragsAndRecording();
     if (!ed.haveSample) return;
     std::string path = ed.filePath;
     std::string title = ed.fileTitle;
@@ -217,11 +229,12 @@ void ReopenSample() {
     ed.filePath = path;
     ed.fileTitle = title;
     ed.fileType = type;
-    StopAudio();
+    EndPlayback();
     LoadCurrentFile();
 }
 
 void SaveSample() {
+    FinishDragsAndRecording();
     if (!ed.haveSample) return;
     if (ed.isUntitled) {
         SaveSampleAs();
@@ -235,6 +248,7 @@ void SaveSample() {
 }
 
 void SaveSampleAs() {
+    FinishDragsAndRecording();
     if (!ed.haveSample) return;
     StopAudio();
     OPENFILENAME ofn;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Whole reads and writes over read(2) and write(2) (long ones over pread(2)
-// and pwrite(2) on a few threads), the save's test seams, and the save's
-// entry (its procedure is in save_file.cpp).
+// Whole reads and writes over read(2) and write(2) (long reads over pread(2)
+// on two threads), the save's test seams, and the save's entry (its
+// procedure is in save_file.cpp).
 #include "files/file_io.h"
 
 #include <fcntl.h>
@@ -48,52 +48,13 @@ bool WriteFully(int fd, const void* buffer, uint64_t count) {
     return true;
 }
 
-// Writes bytes from..to of the pieces, taken one after the other, at the
-// same offsets of the file, with pwrite(2).
-bool WriteRangeAt(int fd, const std::vector<WritePiece>& pieces, uint64_t from, uint64_t to) {
-    uint64_t at = 0;
-    for (const WritePiece& piece : pieces) {
-        const uint64_t start = std::max(from, at), end = std::min(to, at + piece.count);
-        for (uint64_t done = start; done < end;) {
-            uint64_t n = std::min(end - done, kChunk);
-            ssize_t w = pwrite(fd, static_cast<const char*>(piece.bytes) + (done - at), n, off_t(done));
-            if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) return false;
-            done += uint64_t(w);
-        }
-        at += piece.count;
-        if (at >= to) break;
-    }
-    return true;
-}
-
-// A long save is written by a few threads, each over its own part of the
-// file in runs whose write-back it starts as it goes: copying the bytes into
-// the page cache then takes a fraction of the time, while the disk writes
-// the runs already copied. False when a write failed.
-constexpr uint64_t kParallelWrite = uint64_t(32) << 20;
-
-bool WritePiecesInParallel(int fd, const std::vector<WritePiece>& pieces, uint64_t total) {
-    std::atomic<bool> ok{true};
-    InPieces(size_t(total), 1, [&](size_t begin, size_t end) {
-        for (uint64_t run = begin; run < end && ok; run += kFlushRun) {
-            const uint64_t runEnd = std::min<uint64_t>(end, run + kFlushRun);
-            if (!WriteRangeAt(fd, pieces, run, runEnd))
-                ok = false;
-            else if (syncBeforeRename && runEnd - run == kFlushRun)
-                sync_file_range(fd, off_t(run), off_t(kFlushRun), SYNC_FILE_RANGE_WRITE);
-        }
-    });
-    return ok;
-}
-
-// Writes the pieces one after the other. After each full run the kernel is
-// told to start writing it to the disk (without waiting for it): the disk
-// then works while the next run is copied.
+// Writes the pieces one after the other, on this thread. After each full
+// run the kernel is told to start writing it to the disk (without waiting
+// for it): the disk then works while the next run is copied, and the flush
+// at the end finds little left. One writer is as fast as several here: a
+// file takes one writer at a time, and the others would only spin on its
+// lock.
 bool WritePieces(int fd, const std::vector<WritePiece>& pieces) {
-    uint64_t total = 0;
-    for (const WritePiece& piece : pieces) total += piece.count;
-    if (total >= kParallelWrite && writeCall == ::write) return WritePiecesInParallel(fd, pieces, total);
     uint64_t offset = 0, started = 0;
     for (const WritePiece& piece : pieces) {
         const char* p = static_cast<const char*>(piece.bytes);

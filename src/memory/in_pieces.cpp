@@ -2,6 +2,8 @@
 // Long copies and passes split between threads.
 #include "memory/in_pieces.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -10,13 +12,22 @@
 
 namespace {
 constexpr size_t kParallelBytes = size_t(32) << 20;
-constexpr unsigned kThreads = 4;
+// Two threads: a second one halves the kernel's work of giving fresh pages
+// and most of a copy's, also on a two-core machine; more cost processor
+// time for little more speed, since the memory bus is then the limit.
+constexpr unsigned kThreads = 2;
 // Pieces of whole large pages, so that no two threads fault in the same one.
 constexpr size_t kAlign = size_t(2) << 20;
+// The processors this process may run on (taskset, a container's share).
+unsigned UsableProcessors() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return std::max(1u, std::thread::hardware_concurrency());
+    return unsigned(std::max(1, CPU_COUNT(&set)));
+}
 }  // namespace
 
 void InPieces(size_t count, size_t itemBytes, const std::function<void(size_t from, size_t to)>& work) {
-    const unsigned threads = std::min(kThreads, std::max(1u, std::thread::hardware_concurrency()));
+    static const unsigned threads = std::min(kThreads, UsableProcessors());
     if (count == 0) return;
     if (itemBytes == 0 || count * itemBytes < kParallelBytes || threads < 2 || kAlign % itemBytes != 0) {
         work(0, count);

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Long passes over the sample split between a few threads: a copy into
-// memory that has not been touched yet (a block that has just grown or been
-// made), where most of the time goes into the kernel giving each page before
-// the bytes arrive, and passes that stream through memory.
+// Long passes split between a few threads: a copy into memory that has not
+// been touched yet (a block that has just grown or been made) and a long
+// read into it, where most of the time goes into the kernel giving each page
+// before the bytes arrive.
 #pragma once
 
 #include <cstddef>

@@ -8,6 +8,7 @@
 #include "core/editor_state.h"
 #include "files/file_commands.h"
 #include "memory/sample_memory.h"
+#include "platform/wave/mmsystem.h"
 #include "platform/win/first_paint.h"
 #include "platform/win/shellapi.h"
 #include "platform/win/windowing.h"
@@ -25,8 +26,12 @@ LRESULT PanelHandler(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_HSCROLL:
             OnPanelScroll(HWND(HIWORD(DWORD(lParam))), wParam, int16_t(LOWORD(DWORD(lParam))));
             return 0;
-        case MM_WOM_DONE: OnPlaybackDone(); return DialogDefault(dialog, message, wParam, lParam);
-        case MM_WIM_DATA: OnRecordDone(); return DialogDefault(dialog, message, wParam, lParam);
+        case MM_WOM_DONE:
+            OnPlaybackDone(HWAVEOUT(wParam));
+            return DialogDefault(dialog, message, wParam, lParam);
+        case MM_WIM_DATA:
+            OnRecordDone(HWAVEIN(wParam));
+            return DialogDefault(dialog, message, wParam, lParam);
         default: return DialogDefault(dialog, message, wParam, lParam);
     }
 }
@@ -120,6 +125,7 @@ void OnDropFiles(HDROP drop) {
 }
 
 void OnMainClose(HWND hwnd) {
+    FinishDragsAndRecording();
     if (!ConfirmDiscard()) return;
     DefWindowProc(hwnd, WM_CLOSE, 0, 0);
 }
@@ -174,16 +180,20 @@ void PumpMessages() {
     }
 }
 
-// Probing the sound devices loads SDL and may wait on a sound server: it
-// comes after the window is on the screen, and before any message other than
-// painting and focus is handled, so no command runs without the devices'
-// formats.
+// Probing the sound devices loads SDL and may wait on a sound server: once
+// the window is painted the sound service asks its devices on a thread of
+// its own (not before: loading SDL's libraries would hold up Qt's loading of
+// its own), and the probe takes the answer once the rest of the first
+// picture is on the screen (or as soon as any message other than painting
+// and focus waits), so no command runs without the devices' formats.
 bool ShowEditor(int cmdShow) {
     ed.probeInPanel = 0;
     const bool started = StartEditor(cmdShow);
     ed.probeInPanel = 1;
     if (!started) return false;
     PumpUntilFirstPaint(ed.hMainWnd, 2000);
+    waveStartDeviceQuery();
+    PumpUntil(waveDeviceQueryDone, 2000);
     ProbeDeviceCaps();
     return true;
 }

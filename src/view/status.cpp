@@ -8,14 +8,15 @@
 
 #include "audio/device_caps.h"
 #include "audio/playback.h"
+#include "audio/recording.h"
 #include "core/editor_state.h"
 #include "resources/resource.h"
 #include "view/view.h"
 
 namespace {
 
-// Formats one status text; positions and rates are printed as 32-bit signed
-// values, the byte count as unsigned.
+// Formats one status text; rates and the zoom ratio are printed as 32-bit
+// signed values, frames and the byte count as unsigned.
 template <class... Args>
 std::string Format(const char* format, Args... args) {
     char text[128];
@@ -25,6 +26,12 @@ std::string Format(const char* format, Args... args) {
 
 long Signed32(uint32_t value) {
     return long(int32_t(value));
+}
+
+// A frame number, 0 to 4294967295: frames at 2^31 and above are shown as
+// they are, not as negative numbers.
+unsigned long Frame(uint32_t value) {
+    return (unsigned long)value;
 }
 
 void SetField(int id, const std::string& text) {
@@ -119,7 +126,9 @@ uint32_t StepUp(uint32_t rate, uint32_t step) {
     return rate > kMaxPlayRate - step ? kMaxPlayRate : rate + step;
 }
 
+// The rate is the sample's: a recording under way is taken first.
 void ScrollRate(WPARAM code, int16_t position) {
+    FinishDragsAndRecording();
     uint32_t& rate = ed.sampleRate;
     switch (code) {
         case SB_LINEUP: rate = StepDown(rate, kRateLineStep); break;
@@ -174,8 +183,8 @@ void UpdateStatus() {
 
 void ShowBeginEnd() {
     if (ed.haveSample) {
-        SetField(ID_BEGIN, Format(" Begin : %ld", Signed32(ed.selStart)));
-        SetField(ID_END, Format(" End : %ld", Signed32(ed.selEnd)));
+        SetField(ID_BEGIN, Format(" Begin : %lu", Frame(ed.selStart)));
+        SetField(ID_END, Format(" End : %lu", Frame(ed.selEnd)));
     } else {
         SetField(ID_BEGIN, " Begin :");
         SetField(ID_END, " End :");
@@ -186,7 +195,7 @@ void ShowBeginEnd() {
 void ShowPosition() {
     if (ed.haveSample || ed.isRecording)
         SetField(ID_POSITION,
-                 Format(" Position : %ld", Signed32(ed.isPlacingMarker ? ed.markerFrame : ed.playFrame)));
+                 Format(" Position : %lu", Frame(ed.isPlacingMarker ? ed.markerFrame : ed.playFrame)));
     else
         SetField(ID_POSITION, " Position :");
     DescribeView();

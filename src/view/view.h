@@ -21,6 +21,9 @@ void OnViewMouseMove(HWND hwnd, int16_t x);
 void OnViewLeftUp(HWND hwnd, int16_t x);
 void OnViewRightDown(HWND hwnd, int16_t x);
 void OnViewRightUp(HWND hwnd, int16_t x);
+// Ends the drags still under way as their releases at the last pointer
+// position would.
+void EndDrags();
 void InvertColumn(HWND hwnd, int16_t x);
 void InvertSpan(HWND hwnd, int16_t from, int16_t to);
 // Inverts the play cursor's line at column x, drawn for `frame`, over rows

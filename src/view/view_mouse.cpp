@@ -54,7 +54,11 @@ void ReleaseCaptureWhenIdle(HWND hwnd) {
 void FinishSelection(HWND hwnd, int16_t x) {
     ed.isSelecting = 0;
     UpdateBlockFrom(Clamp(x, 0, int16_t(ed.viewWidth - 1)));
-    if (ed.selStart == ed.selEnd) {
+    // A block lies in the frames shown. One outside them comes from columns
+    // of a paint that no longer fits the view (the sample changed while the
+    // button was down): no block then.
+    const bool inView = ed.viewStart <= ed.selStart && ed.selEnd <= ed.viewEnd && ed.selEnd < ed.frameCount;
+    if (ed.selStart >= ed.selEnd || !inView) {
         ed.haveSelection = 0;
         ed.selStart = ed.viewStart;
         ed.selEnd = ed.viewEnd;
@@ -170,4 +174,8 @@ void OnViewRightUp(HWND hwnd, int16_t x) {
 void OnViewCaptureLost(HWND hwnd) {
     if (ed.isPlacingMarker) FinishMarker(hwnd, ed.lastPointerX);
     if (ed.isSelecting) FinishSelection(hwnd, ed.lastPointerX);
+}
+
+void EndDrags() {
+    OnViewCaptureLost(ed.hSampleWnd);
 }

@@ -3,7 +3,9 @@
 // so a device that SDL offers supports all of them; no device, none.
 #include <SDL.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 #include "platform/wave/wave_internal.h"
 #include "platform/wave/wave_streams.h"
@@ -40,7 +42,21 @@ bool SdlDeviceThere(bool capture) {
     return true;
 }
 
+// The query started ahead: its thread, and whether its answer is in.
+struct Query {
+    std::thread thread;
+    bool joinable() const { return thread.joinable(); }
+    void join() { thread.join(); }
+    // A program that ends before anything waited still waits for it.
+    ~Query() {
+        if (thread.joinable()) thread.join();
+    }
+} query;
+std::atomic<bool> queryDone{true};
+thread_local bool onQueryThread = false;
+
 DWORD FormatsOf(bool capture) {
+    WaitForDeviceQuery();
     if (scripted) return capture ? scriptedIn : scriptedOut;
     // Asked once per SDL session: the count and the capabilities queries
     // would otherwise each open the default device.
@@ -55,7 +71,31 @@ DWORD FormatsOf(bool capture) {
 }
 }  // namespace
 
+void WaitForDeviceQuery() {
+    if (!onQueryThread && query.joinable()) query.join();
+}
+
+void waveStartDeviceQuery() {
+    WaitForDeviceQuery();
+    if (scripted) return;
+    queryDone = false;
+    query.thread = std::thread([] {
+        onQueryThread = true;
+        FormatsOf(false);
+        FormatsOf(true);
+        // SDL keeps an error text for each thread that called it, and frees
+        // it by itself only for threads it made.
+        SDL_TLSCleanup();
+        queryDone = true;
+    });
+}
+
+bool waveDeviceQueryDone() {
+    return queryDone;
+}
+
 void SetScriptedDevice(bool on) {
+    WaitForDeviceQuery();
     scripted = on;
 }
 bool IsScriptedDevice() {

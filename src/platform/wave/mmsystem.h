@@ -119,6 +119,16 @@ struct WAVEINCAPS {
 using WAVEPOSTPROC = BOOL (*)(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void waveSetPostProc(WAVEPOSTPROC post);
 
+// Asks the service, on a thread of its own, which devices it has, so that
+// the capability queries that follow find the answer ready instead of
+// waiting while the service starts (SDL's library, a sound server). Every
+// other call of the service waits for that answer first; a call made before
+// waveStartDeviceQuery, or with the scripted device, asks on the caller's
+// thread as usual. waveDeviceQueryDone is false while the answer is still
+// being sought.
+void waveStartDeviceQuery();
+bool waveDeviceQueryDone();
+
 UINT waveOutGetNumDevs();
 UINT waveInGetNumDevs();
 MMRESULT waveOutGetDevCaps(UINT deviceId, WAVEOUTCAPS* caps, UINT size);

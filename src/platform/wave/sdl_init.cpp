@@ -14,6 +14,7 @@ unsigned SdlAudioSession() {
 }
 
 bool EnsureSdlAudio() {
+    WaitForDeviceQuery();
     if (!tried) {
         tried = true;
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -24,6 +25,7 @@ bool EnsureSdlAudio() {
 }
 
 void RestartSdlAudio() {
+    WaitForDeviceQuery();
     CloseAllSdlDevices();
     if (tried && ok) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     tried = ok = false;

@@ -66,6 +66,7 @@ constexpr const char* kNoLibrary = "the SDL library cannot be loaded";
       (events, numevents, action, minType, maxType), -1)                                                \
     X(int, SDL_PushEvent, (SDL_Event * event), (event), -1)                                             \
     X(Uint64, SDL_GetTicks64, (void), (), 0)                                                            \
+    X(void, SDL_TLSCleanup, (void), (), )                                                               \
     X(void, SDL_Delay, (Uint32 ms), (ms), )
 
 #define KELVARI_SDL_FORWARD(result, name, params, args, fallback)       \

@@ -2,6 +2,11 @@
 // Internal interfaces between the files of the waveform-audio service.
 #pragma once
 
+// Waits until the device query of waveStartDeviceQuery is done (at once on
+// the query's own thread, and when none was started). Every entry into SDL
+// from the callers' threads comes after it, so that SDL's start and its
+// device list are never used from two threads at once.
+void WaitForDeviceQuery();
 // Initialises SDL's audio subsystem once; false when it cannot start.
 bool EnsureSdlAudio();
 // Counts the restarts of SDL's audio subsystem, so that what was learnt of

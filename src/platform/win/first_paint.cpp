@@ -81,6 +81,18 @@ bool PumpUntilFirstPaint(HWND top, int timeoutMs) {
     return painted;
 }
 
+bool PumpUntil(bool (*done)(), int timeoutMs) {
+    const int64_t deadline = SteadyNanos() + int64_t(timeoutMs) * 1000000;
+    int paints = 0;
+    while (!done()) {
+        if (SteadyNanos() >= deadline) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (!DispatchPaints(&paints)) return done();
+        if (!done()) usleep(200);
+    }
+    return true;
+}
+
 FirstPaint LastFirstPaint() {
     return last;
 }

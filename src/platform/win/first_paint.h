@@ -15,6 +15,13 @@
 // stays queued, and after `timeoutMs`. True when the window was painted.
 bool PumpUntilFirstPaint(HWND top, int timeoutMs);
 
+// Goes on handling Qt's events (the window's activation, a focus frame),
+// focus notices and WM_PAINT until done() says so, another message is queued
+// (it stays queued) or `timeoutMs` have passed, so that work finishing
+// elsewhere does not hold up the rest of the first picture. True when done()
+// said so.
+bool PumpUntil(bool (*done)(), int timeoutMs);
+
 // What the last PumpUntilFirstPaint saw (for benchmarks).
 struct FirstPaint {
     int64_t nanos = -1;         // steady clock (CLOCK_MONOTONIC) when the paint was complete

@@ -142,6 +142,7 @@ class PlatformStyle : public QProxyStyle {
 
 void InitWindowing(int* argc, char** argv) {
     if (!QApplication::instance()) {
+        StartFontWarmup();
         QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
         static int fallbackArgc = 1;
         static std::string name = RegisteredModule().desktopFileName.empty()
@@ -161,6 +162,7 @@ void InitWindowing(int* argc, char** argv) {
         if (!module.desktopFileName.empty())
             QGuiApplication::setDesktopFileName(QString::fromStdString(module.desktopFileName));
         QApplication::setFont(DialogFont());
+        WaitForFontWarmup();
         InstallAccessibleRoles();
     }
     if (!pump) pump = new Pump;

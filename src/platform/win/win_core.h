@@ -72,6 +72,10 @@ void PostCommand(HWND control, WORD code);
 QWidget* CreateImageWidget(HWND hwnd, QWidget* parent);
 // The platform's font for dialogs and controls.
 QFont DialogFont();
+// Fontconfig started on a thread of its own when the program starts, and
+// the wait for it before Qt resolves its first font (font_warmup.cpp).
+void StartFontWarmup();
+void WaitForFontWarmup();
 // A caption as a person reads it: "&&" is an ampersand, a single "&" only
 // marks the mnemonic.
 QString WithoutMnemonic(const QString& text);
