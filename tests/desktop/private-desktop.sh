@@ -2,18 +2,35 @@
 # Sourced by the desktop checks: a private X server (Xvfb) or a private
 # headless Wayland compositor (weston) of 1024x768, in the check's own
 # folder $work, with its own runtime folder. `skip` (exit 77 with the
-# reason) where the desktop cannot run here; `desktop_cleanup` ends what was
+# reason) where the desktop cannot run here; `desktop_state` tells, after a
+# failure, whether the server still answers; `desktop_cleanup` ends what was
 # started. With "wm", X11 gets a window manager (openbox), which draws title
 # bars and places windows as a person's desktop does.
 #   start_desktop x11|wayland [wm]
+. "$(dirname "${BASH_SOURCE[0]}")/../end-own.sh"
 desktop_pids=()
 skip() {
   echo "SKIPPED: $*"
   exit 77
 }
+# Where a check failed: whether its display server still answers.
+desktop_state() {
+  if [ -n "${DISPLAY:-}" ] && command -v xprop >/dev/null; then
+    if xprop -root >/dev/null 2>&1; then echo "Xvfb on $DISPLAY answers"; else
+      echo "Xvfb on $DISPLAY does not answer; its log ends:"
+      tail -5 "$work/xvfb.log"
+    fi
+  elif [ -n "${WAYLAND_DISPLAY:-}" ]; then
+    if [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ]; then echo "weston's socket is there"; else
+      echo "weston's socket is gone; its log ends:"
+      tail -5 "$work/weston.log"
+    fi
+  fi
+}
 desktop_cleanup() {
-  for p in "${desktop_pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  desktop_pids=()
+  end_own "${desktop_pids[@]}"
+  . "$(dirname "${BASH_SOURCE[0]}")/../end-own.sh"
+desktop_pids=()
 }
 start_desktop() {
   mkdir -p -m 700 "$work/run"
@@ -27,6 +44,9 @@ start_desktop() {
       [ -s "$work/display" ] || skip "Xvfb did not start: $(tail -1 "$work/xvfb.log")"
       export DISPLAY=":$(cat "$work/display")"
       export QT_QPA_PLATFORM=xcb
+      if command -v xprop >/dev/null; then
+        xprop -root >/dev/null 2>&1 || skip "Xvfb on $DISPLAY does not answer: $(tail -1 "$work/xvfb.log")"
+      fi
       unset WAYLAND_DISPLAY
       if [ "${2:-}" = wm ]; then
         command -v openbox >/dev/null || skip "openbox is not installed (package openbox)"

@@ -65,6 +65,12 @@ void WhileConnecting(QtMsgType type, const QMessageLogContext& context, const QS
         _exit(1);
     }
     if (type == QtFatalMsg) {
+        // What Qt said before it gave up tells why ("could not connect to
+        // display"): said first.
+        for (const Held& h : held) {
+            const QMessageLogContext said(nullptr, 0, nullptr, h.category.constData());
+            if (previousHandler) previousHandler(h.type, said, h.text);
+        }
         if (previousHandler) previousHandler(type, context, text);
         std::abort();
     }
