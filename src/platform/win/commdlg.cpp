@@ -105,6 +105,11 @@ class FileDialog : public QFileDialog {
         QFileDialog::accept();
     }
 
+    void setVisible(bool visible) override {
+        if (!visible) SettleFramesBeforeHide(this);
+        QFileDialog::setVisible(visible);
+    }
+
   protected:
     // Qt centres the dialog over its owner; on a screen too small for that,
     // its title bar and buttons stay on the screen.

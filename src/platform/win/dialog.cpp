@@ -222,7 +222,10 @@ BOOL EndDialog(HWND dialog, int result) {
     if (!d || d->kind != WindowKind::Dialog) return FALSE;
     d->ended = true;
     d->endResult = result;
-    if (d->widget) d->widget->hide();
+    if (d->widget) {
+        SettleFramesBeforeHide(d->widget);
+        d->widget->hide();
+    }
     return TRUE;
 }
 

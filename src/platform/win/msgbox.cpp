@@ -13,6 +13,16 @@ std::deque<int> boxAnswers;
 std::deque<DialogResponder> dialogResponders;
 BoxHook boxHook;
 DialogHook dialogHook;
+
+// A box whose hide does not race its last frame on Wayland.
+class Box : public QMessageBox {
+  public:
+    using QMessageBox::QMessageBox;
+    void setVisible(bool visible) override {
+        if (!visible) SettleFramesBeforeHide(this);
+        QMessageBox::setVisible(visible);
+    }
+};
 }  // namespace
 
 void SetBoxHook(BoxHook hook) {
@@ -93,7 +103,7 @@ int ShowMessageBox(HWND owner, QWidget* parent, const std::string& text, const s
         return rec.answer;
     }
 
-    QMessageBox box(parent);
+    Box box(parent);
     box.setWindowTitle(QString::fromStdString(caption));
     box.setText(QString::fromStdString(text));
     switch (type & 0x00F0) {

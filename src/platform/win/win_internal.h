@@ -13,6 +13,9 @@ class QWidget;
 
 // Makes the QApplication on the display server (display.cpp).
 void StartQtApplication(int* argc, char** argv);
+// Waits, on a Wayland whose client races a hidden window's last frame, until
+// no frame of the top-level widget is outstanding; call it before hiding it.
+void SettleFramesBeforeHide(QWidget* top);
 
 // Where a top-level window asked to go to `at` is placed so that its title
 // bar is on the screen: inside the screen's available area at the top, left
