@@ -11,11 +11,11 @@
 // Twice, since the update itself may draw what was still pending and so ask
 // for one more frame.
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QObject>
+#include <QTimer>
 #include <QVersionNumber>
 #include <QWidget>
 #include <QWindow>
@@ -49,14 +49,16 @@ void SettleFramesBeforeHide(QWidget* top) {
     window->installEventFilter(&watch);
     // A compositor that shows the window draws it within a frame or two; one
     // that does not (the window covered) sends no frame event to race with.
-    QElapsedTimer clock;
-    clock.start();
+    // The deadline's timer also wakes the wait below.
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.start(250);
     for (int round = 0; round < 2; ++round) {
         watch.delivered = false;
         window->requestUpdate();
-        while (!watch.delivered && clock.elapsed() < 250)
-            QCoreApplication::processEvents(
-                QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents, 10);
+        while (!watch.delivered && deadline.isActive())
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                            QEventLoop::WaitForMoreEvents);
     }
     window->removeEventFilter(&watch);
 }
