@@ -4,6 +4,8 @@
 // dialog fits the screen with its buttons. Where the desktop places windows
 // itself (Wayland), their sizes fit. Run again at scale factors 1.5 and
 // 2 and on the real desktops of tests/desktop/.
+#include <functional>
+
 #include "core/message_boxes.h"
 #include "editor_fixture.h"
 #include "platform/win/test_hands.h"
@@ -58,6 +60,27 @@ void ExpectWhollyOnScreen(const ::Placement& p, const std::string& what) {
     EXPECT_LE(p.buttonsY + p.buttonsHeight, p.areaY + p.areaHeight) << what << ": its buttons";
 }
 
+bool SamePlace(const ::Placement& a, const ::Placement& b) {
+    return a.found == b.found && a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height &&
+           a.buttonsX == b.buttonsX && a.buttonsY == b.buttonsY && a.buttonsWidth == b.buttonsWidth &&
+           a.buttonsHeight == b.buttonsHeight;
+}
+
+// Takes the modal box or dialog's placement once it has settled, the same in
+// two looks 30 ms apart (at most three seconds): a window manager places a
+// box, and the box lays out its buttons, after it shows, later on a busy
+// machine. Then `act` answers it.
+void WhenModalSettles(std::function<void(const ::Placement&)> act, int looksLeft = 100,
+                      ::Placement last = {}) {
+    AfterDelay(30, [act, looksLeft, last] {
+        const ::Placement now = ActiveModalPlacement();
+        if ((now.found && SamePlace(now, last)) || looksLeft == 0)
+            act(now);
+        else
+            WhenModalSettles(act, looksLeft - 1, now);
+    });
+}
+
 TEST_F(Placement, EveryWindowAndDialogKeepsItsTitleBarOnTheScreen) {
     ExpectTitleBarOnScreen(PlacementOf(ed.hMainWnd), "the main window, centred");
     RECT r;
@@ -90,16 +113,18 @@ TEST_F(Placement, EveryWindowAndDialogKeepsItsTitleBarOnTheScreen) {
     // Qt's own boxes and the file dialog, as a person meets them.
     SetTestMode(false);
     ::Placement box;
-    AfterDelay(20, [&] {
-        box = ActiveModalPlacement();
+    WhenModalSettles([&](const ::Placement& settled) {
+        box = settled;
         ClickModalButton("OK");
     });
     ShowError("Hey, this is not a valid WAV-file !");
     ExpectWhollyOnScreen(box, "a message box");
     ::Placement open;
     WhenFileDialogShows([&](const FileDialogFacts&) {
-        open = ActiveModalPlacement();
-        RejectFileDialog();
+        WhenModalSettles([&](const ::Placement& settled) {
+            open = settled;
+            RejectFileDialog();
+        });
     });
     Menu(CM_OPEN);
     ExpectWhollyOnScreen(open, "the Open dialog");
