@@ -38,7 +38,11 @@ start_desktop() {
   case "$1" in
     x11)
       command -v Xvfb >/dev/null || skip "Xvfb is not installed (package xvfb)"
-      Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
+      # Without -noreset the server starts afresh whenever its last client
+      # leaves, and a client that connects meanwhile may be turned away ("could
+      # not connect to display"): between two editors of one check, or after
+      # the check below.
+      Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp -noreset 3> "$work/display" 2> "$work/xvfb.log" &
       desktop_pids+=($!)
       for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
       [ -s "$work/display" ] || skip "Xvfb did not start: $(tail -1 "$work/xvfb.log")"
