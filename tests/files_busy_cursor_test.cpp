@@ -189,12 +189,25 @@ class FilesBusyCursorOnX11 : public FilesBusyCursor {
         return last;
     }
     // The pictures shown over a while: the frames of an animated cursor.
-    std::set<std::string> Frames() {
+    // The looks are taken at uneven intervals: at a steady one, a look that
+    // takes a whole number of the animation's frames would see only every
+    // n-th frame, and two such runs could see none in common (the theme's
+    // watch has 60 frames of 16 ms). With `until_one_of`, it looks on past
+    // the two seconds, up to twenty, until it has seen one of those.
+    std::set<std::string> Frames(const std::set<std::string>& until_one_of = {}) {
         std::set<std::string> seen;
-        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2000);
-        while (std::chrono::steady_clock::now() < until) {
-            seen.insert(Now());
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const auto start = std::chrono::steady_clock::now();
+        const auto least = start + std::chrono::milliseconds(2000), most = start + std::chrono::seconds(20);
+        for (unsigned look = 0;; ++look) {
+            const std::string now = Now();
+            seen.insert(now);
+            const auto t = std::chrono::steady_clock::now();
+            if (t >= most) break;
+            if (t >= least) {
+                if (until_one_of.empty()) break;
+                if (until_one_of.count(now)) break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20 + look * 37 % 53));
         }
         return seen;
     }
@@ -225,11 +238,12 @@ TEST_F(FilesBusyCursorOnX11, TheServerShowsTheArrowOverTheBoxAndTheWatchOverTheB
     EXPECT_EQ(overBox, arrow) << "the box shows the arrow over itself";
 
     ASSERT_TRUE(MovePointerOver(ed.hPanel));
-    const std::set<std::string> after = Frames();
+    const std::set<std::string> after = Frames(watch);
     EXPECT_EQ(after.count(arrow), 0u) << "the work goes on: the watch is back over the editor";
     std::vector<std::string> common;
     std::set_intersection(after.begin(), after.end(), watch.begin(), watch.end(), std::back_inserter(common));
-    EXPECT_FALSE(common.empty()) << "the same watch as before the box";
+    EXPECT_FALSE(common.empty()) << "the same watch as before the box: " << watch.size()
+                                 << " pictures before, " << after.size() << " after, none in common";
     SetCursor(LoadCursor(0, IDC_ARROW));
     EXPECT_EQ(Settled(), arrow) << "the work is done";
 }
