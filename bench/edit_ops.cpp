@@ -6,8 +6,9 @@
 // so committing memory counts on both sides. Where the bare loop writes
 // fresh memory it runs twice: on malloc'd blocks on one thread, and tuned as
 // the editor is (blocks on large pages, copies into them on two threads).
-// Paired runs in rotating order; the minimum and the median of each side's
-// wall and processor time and the goal. First, the peak resident memory of
+// Paired runs in rotating order; where an edit takes fresh memory, every run
+// starts from the same memory state (memory_state.h). The minimum and the
+// median of each side's wall and processor time and the goal. First, the peak resident memory of
 // each edit in a fresh process.
 //
 //   bench_edit_ops [--quick] [--reps N] [--benchmark_min_time=SECONDS]
@@ -31,6 +32,7 @@
 #include "core/editor_state.h"
 #include "edit/edits.h"
 #include "memory/sample_memory.h"
+#include "memory_state.h"
 #include "paired.h"
 #include "platform/win/winapi_test.h"
 #include "shell/program.h"
@@ -497,6 +499,10 @@ int main(int argc, char** argv) {
     // blocks on both sides every time.
     constexpr double kGoal = 1.5;
     bool all = true;
+    std::printf(
+        "\nWhere an edit takes fresh memory, four times the sample's bytes are taken on large pages,\n"
+        "touched and freed before every run of either side: %s\n",
+        bench::PageReportingNote().c_str());
     for (const Dataset& d : sets) {
         char title[160];
         std::snprintf(title, sizeof title,
@@ -512,6 +518,9 @@ int main(int argc, char** argv) {
                 // The sides in rotating order.
                 bench::Time e, b, t;
                 for (int k = 0; k < 3; ++k) {
+                    // The sample, the clipboard and a new block of twice the
+                    // sample, with room to spare.
+                    if (row.fresh) bench::SettleMemory(size_t(4) * d.bytes + (size_t(64) << 20));
                     switch ((i + k) % 3) {
                         case 0: e = TimeEditor(d, row); break;
                         case 1: b = TimeBare(d, row, false); break;

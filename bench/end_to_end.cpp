@@ -10,7 +10,10 @@
 // started every 2 MiB, as many threads as the editor uses). Every side is
 // timed by its wall time and its processor time (user + system of the whole
 // process). Paired rounds in rotating order; every output is a new file,
-// flushed and removed between runs outside the timing.
+// flushed and removed between runs outside the timing, and every run starts
+// from the same memory state (memory_state.h). The editor's start alone (the
+// driver running a script that only ends it) is timed in the same rounds, to
+// show how much of its time is the start of Qt rather than the work.
 //
 // With --check, the same processes run once on a 1 MiB file instead, and
 // every output is compared with the editor's: the same format and the same
@@ -36,6 +39,7 @@
 #include <vector>
 
 #include "files/wav_layout.h"
+#include "memory_state.h"
 #include "paired.h"
 #include "spawn.h"
 #include "write_all.h"
@@ -307,6 +311,13 @@ int main(int argc, char** argv) {
         if (only.empty() || only.find("," + key + ",") != std::string::npos) ops.push_back(op);
     }
 
+    // The editor started and ended at once, with nothing opened.
+    const std::string startOnly = dir + "/start.kvs";
+    std::ofstream(startOnly) << "print boxes\n";
+    // The most any side takes: the sample, its copy (mix) and the output's
+    // pages in the cache, with room to spare.
+    const size_t settle = size_t(3) * bytes + (size_t(64) << 20);
+
     auto scriptFor = [&](const Op& op) {
         const std::string script = dir + "/op.kvs";
         std::ofstream(script) << "answer open " << in << "\nmenu 100\n"
@@ -384,7 +395,9 @@ int main(int argc, char** argv) {
     std::printf(
         "  %.2f on that median (5x); where the tuned floor itself is above %.2f of sox, the sox goal\n",
         kGoalDurable, kGoalPerRow);
-    std::printf("  is the tuned floor's instead\n");
+    std::printf("  is the tuned floor's instead; editor start = the driver started and ended at once\n");
+    std::printf("  before every run, %zu MiB are taken on large pages, touched and freed: %s\n", settle >> 20,
+                bench::PageReportingNote().c_str());
 
     std::vector<double> soxRatios, durableRatios, floorSox, floorDurable;
     bool allRows = true, allPlain = true, allTuned = true;
@@ -393,11 +406,12 @@ int main(int argc, char** argv) {
         const std::vector<std::string> plainCmd = floorCommand(op, false, out),
                                        tunedCmd = floorCommand(op, true, out);
         const std::vector<std::string> sox = SoxCommand(op, in, out);
-        Side ed, sx, sxf, plain, tuned;
+        Side ed, sx, sxf, plain, tuned, start;
         std::remove(out.c_str());
         for (int r = 0; r < reps; ++r) {
-            for (int k = 0; k < 4; ++k) {
-                switch ((r + k) % 4) {
+            for (int k = 0; k < 5; ++k) {
+                bench::SettleMemory(settle);
+                switch ((r + k) % 5) {
                     case 0: {
                         bench::Spawned s = runEditor(op, script);
                         ed.Add(s.seconds, s.cpu);
@@ -419,6 +433,12 @@ int main(int argc, char** argv) {
                         bench::Spawned s = bench::Run(isTuned ? tunedCmd : plainCmd, true);
                         if (!s.ok) Fail("the floor failed on " + op.name);
                         (isTuned ? tuned : plain).Add(s.seconds, s.cpu);
+                        break;
+                    }
+                    case 4: {
+                        bench::Spawned s = bench::Run({driver, startOnly}, true);
+                        if (!s.ok) Fail("the editor's start failed: " + s.out);
+                        start.Add(s.seconds, s.cpu);
                         break;
                     }
                 }
@@ -459,6 +479,10 @@ int main(int argc, char** argv) {
         PrintSide("tuned floor", tuned, &ed);
         std::printf("  wall pair <= %.2f, cpu pair <= %.2f: %s\n", kGoalTunedWall, kGoalFloorCpu,
                     tunedHolds ? "holds" : "NOT MET");
+        PrintSide("editor start", start, nullptr);
+        std::printf(" | the editor's median less its start's: %.0f ms, %.2f of the tuned floor's median\n",
+                    (bench::Median(ed.wall) - bench::Median(start.wall)) * 1e3,
+                    (bench::Median(ed.wall) - bench::Median(start.wall)) / bench::Median(tuned.wall));
         std::fflush(stdout);
     }
     const double medSox = bench::Median(soxRatios), medDurable = bench::Median(durableRatios);
