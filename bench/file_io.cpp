@@ -11,7 +11,8 @@
 // background thread does and which is waited for before the next run (the
 // references' processor time holds the removal of their file likewise).
 // Paired, alternated runs; every reference write goes to a file that did
-// not exist, and what a run left unflushed is flushed outside the timing.
+// not exist, and what a run left unflushed is flushed outside the timing;
+// every run starts from the same memory state (memory_state.h).
 //
 //   bench_file_io [--reps N]
 #include "files/file_io.h"
@@ -35,6 +36,7 @@
 #include "files/file_commands.h"
 #include "files/wav_format.h"
 #include "memory/sample_memory.h"
+#include "memory_state.h"
 #include "paired.h"
 #include "platform/wave/wave_test.h"
 #include "platform/win/winapi_test.h"
@@ -46,6 +48,8 @@ constexpr uint32_t kDataBytes = 256u << 20;
 constexpr size_t kRun = size_t(2) << 20;
 // The threads of the editor's long reads, and so the tuned reference's.
 constexpr unsigned kReadThreads = 2;
+// What a run takes: the block or the file's pages in the cache, with room.
+constexpr size_t kSettleBytes = size_t(2) * kDataBytes + (size_t(64) << 20);
 
 [[noreturn]] void Fail(const char* what) {
     std::perror(what);
@@ -55,6 +59,7 @@ constexpr unsigned kReadThreads = 2;
 // The reference save: the same bytes into a file that does not exist yet,
 // then fdatasync(); tuned, in runs whose write-back starts at once.
 bench::Time ReferenceWrite(const std::string& path, const uint8_t* header, const uint8_t* data, bool tuned) {
+    bench::SettleMemory(kSettleBytes);
     const double c = bench::CpuNow(), t = bench::Now();
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) Fail("create");
@@ -82,6 +87,7 @@ bench::Time ReferenceWrite(const std::string& path, const uint8_t* header, const
 // The reference open: the whole file into a fresh buffer; tuned, on large
 // pages by the editor's number of threads.
 bench::Time ReferenceRead(const std::string& path, bool tuned) {
+    bench::SettleMemory(kSettleBytes);
     const double c = bench::CpuNow(), t = bench::Now();
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) Fail("open for reading");
@@ -134,6 +140,7 @@ bench::Time EditorOpen(const std::string& path) {
     ProbeDeviceCaps();
     ed.filePath = path;
     ed.fileType = Wav;
+    bench::SettleMemory(kSettleBytes);
     const double c = bench::CpuNow(), t = bench::Now();
     bool ok = ReadSampleFile();
     const bench::Time elapsed{bench::Now() - t, bench::CpuNow() - c};
@@ -149,6 +156,7 @@ bench::Time EditorOpen(const std::string& path) {
 // removal of the replaced file is waited for outside the wall time.
 bench::Time EditorSave(const std::string& path) {
     ed.filePath = path;
+    bench::SettleMemory(kSettleBytes);
     const double c = bench::CpuNow(), t = bench::Now();
     bool ok = WriteSampleFile();
     const double elapsed = bench::Now() - t;
