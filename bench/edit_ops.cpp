@@ -6,13 +6,14 @@
 // so committing memory counts on both sides. Where the bare loop writes
 // fresh memory it runs twice: on malloc'd blocks on one thread, and tuned as
 // the editor is (blocks on large pages, copies into them on two threads).
-// Paired runs in rotating order; where an edit takes fresh memory, every run
-// starts from the same memory state (memory_state.h). The minimum and the
-// median of each side's wall and processor time and the goal. First, the peak resident memory of
-// each edit in a fresh process.
+// Paired runs in rotating order; every run starts from the same memory
+// state (memory_state.h). The minimum and the
+// median of each side's wall and processor time and the goal. First, the
+// peak resident memory of each edit in a fresh process.
 //
 //   bench_edit_ops [--quick] [--reps N] [--benchmark_min_time=SECONDS]
-//   (--quick: 1/16 of the sizes; the minimum time is per row and side)
+//   (--quick: 1/16 of the sizes; the minimum time, 0.1 s unless given, is
+//   the editor's side's per row)
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -454,7 +455,9 @@ int main(int argc, char** argv) {
         setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     }
     int reps = 5;
-    double minTime = 0;
+    // An edit of a few milliseconds runs until it has taken this long, so
+    // that its median is not that of five runs on a noisy machine.
+    double minTime = 0.1;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--quick") == 0) scaleShift = 4;
         if (std::strcmp(argv[i], "--reps") == 0 && i + 1 < argc) reps = std::max(1, std::atoi(argv[i + 1]));
@@ -497,11 +500,15 @@ int main(int argc, char** argv) {
 
     // 2. Each edit against its bare loop, paired and alternated, fresh
     // blocks on both sides every time.
-    constexpr double kGoal = 1.5;
+    // Judged on the median of the rounds' own ratios: at a few milliseconds a
+    // side's minimum can be one run that found its data still in the cache or
+    // its pages already cleared (a tuned copy of 256 MiB once took 10 ms
+    // against its median of 16), which says nothing of the edit.
+    constexpr bench::Goal kGoal{1.5, true};
     bool all = true;
     std::printf(
-        "\nWhere an edit takes fresh memory, four times the sample's bytes are taken on large pages,\n"
-        "touched and freed before every run of either side: %s\n",
+        "\nBefore every run of either side, twice the sample's bytes (four times where the edit takes\n"
+        "fresh memory) are taken on large pages, touched and freed: %s\n",
         bench::PageReportingNote().c_str());
     for (const Dataset& d : sets) {
         char title[160];
@@ -518,9 +525,11 @@ int main(int argc, char** argv) {
                 // The sides in rotating order.
                 bench::Time e, b, t;
                 for (int k = 0; k < 3; ++k) {
-                    // The sample, the clipboard and a new block of twice the
-                    // sample, with room to spare.
-                    if (row.fresh) bench::SettleMemory(size_t(4) * d.bytes + (size_t(64) << 20));
+                    // The sample and the clipboard, and where the edit takes
+                    // fresh memory a new block of twice the sample, with room
+                    // to spare: also the blocks an in-place edit works on are
+                    // then on large pages in every run.
+                    bench::SettleMemory(size_t(row.fresh ? 4 : 2) * d.bytes + (size_t(64) << 20));
                     switch ((i + k) % 3) {
                         case 0: e = TimeEditor(d, row); break;
                         case 1: b = TimeBare(d, row, false); break;
@@ -534,11 +543,11 @@ int main(int argc, char** argv) {
                 spent += e.wall;
                 if (i > 1000) break;
             }
-            all = bench::Row(RowName(row, d), "bare loop, malloc'd blocks", p, {kGoal}, {kGoal}) && all;
-            if (row.fresh)
-                all = bench::Row("", "tuned: large pages, 2 threads", tuned, {kGoal}, {kGoal}) && all;
+            all = bench::Row(RowName(row, d), "bare loop, malloc'd blocks", p, kGoal, kGoal) && all;
+            if (row.fresh) all = bench::Row("", "tuned: large pages, 2 threads", tuned, kGoal, kGoal) && all;
         }
     }
-    std::printf("\nevery edit within %.2fx of its bare loop: %s\n", kGoal, all ? "holds" : "NOT MET");
+    std::printf("\nevery edit within %.2fx of its bare loop (paired): %s\n", kGoal.limit,
+                all ? "holds" : "NOT MET");
     return 0;
 }
