@@ -7,9 +7,9 @@
 // fresh memory it runs twice: on malloc'd blocks on one thread, and tuned as
 // the editor is (blocks on large pages, copies into them on two threads).
 // Paired runs in rotating order; every run starts from the same memory
-// state (memory_state.h). The minimum and the
-// median of each side's wall and processor time and the goal. First, the
-// peak resident memory of each edit in a fresh process.
+// state (memory_state.h). The minimum and the median of each side's wall
+// and processor time and the goal. First, the peak resident memory of each
+// edit in a fresh process.
 //
 //   bench_edit_ops [--quick] [--reps N] [--benchmark_min_time=SECONDS]
 //   (--quick: 1/16 of the sizes; the minimum time, 0.1 s unless given, is

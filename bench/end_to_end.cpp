@@ -480,9 +480,9 @@ int main(int argc, char** argv) {
         std::printf("  wall pair <= %.2f, cpu pair <= %.2f: %s\n", kGoalTunedWall, kGoalFloorCpu,
                     tunedHolds ? "holds" : "NOT MET");
         PrintSide("editor start", start, nullptr);
+        const double work = bench::Median(ed.wall) - bench::Median(start.wall);
         std::printf(" | the editor's median less its start's: %.0f ms, %.2f of the tuned floor's median\n",
-                    (bench::Median(ed.wall) - bench::Median(start.wall)) * 1e3,
-                    (bench::Median(ed.wall) - bench::Median(start.wall)) / bench::Median(tuned.wall));
+                    work * 1e3, work / bench::Median(tuned.wall));
         std::fflush(stdout);
     }
     const double medSox = bench::Median(soxRatios), medDurable = bench::Median(durableRatios);
