@@ -429,7 +429,7 @@ int main(int argc, char** argv) {
                     }
                     case 2:
                     case 3: {
-                        const bool isTuned = (r + k) % 4 == 3;
+                        const bool isTuned = (r + k) % 5 == 3;
                         bench::Spawned s = bench::Run(isTuned ? tunedCmd : plainCmd, true);
                         if (!s.ok) Fail("the floor failed on " + op.name);
                         (isTuned ? tuned : plain).Add(s.seconds, s.cpu);
@@ -445,6 +445,9 @@ int main(int argc, char** argv) {
                 Discard(out);
             }
         }
+        // The pairs are by round: every side must have run once in each.
+        for (const Side* s : {&ed, &sx, &sxf, &plain, &tuned, &start})
+            if (s->wall.size() != size_t(reps)) Fail("a side did not run once in every round");
         const double rSox[2] = {bench::Min(ed.wall) / bench::Min(sx.wall),
                                 bench::Median(ed.wall) / bench::Median(sx.wall)};
         const double floorVsSox = bench::Median(tuned.wall) / bench::Median(sx.wall);
