@@ -101,7 +101,7 @@ fuzz:
 # The benchmarks, built in the release folder beside whatever it holds, and
 # only what they run: the program, the driver, the floors and the reference
 # window, and the benchmarks themselves (none of the tests).
-BENCH_TARGETS = kelvari kelvari-driver-bin kelvari-e2e-floor qt-reference-window \
+BENCH_TARGETS = kelvari kelvari-driver-bin kelvari-e2e-floor kelvari-e2e-floor-qt qt-reference-window \
 	$(patsubst bench/%.cpp,bench_%,$(wildcard bench/*.cpp))
 bench: deps $(BUILD)/build.ninja
 	@scripts/install-deps bench

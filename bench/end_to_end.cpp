@@ -11,9 +11,11 @@
 // timed by its wall time and its processor time (user + system of the whole
 // process). Paired rounds in rotating order; every output is a new file,
 // flushed and removed between runs outside the timing, and every run starts
-// from the same memory state (memory_state.h). The editor's start alone (the
-// driver running a script that only ends it) is timed in the same rounds, to
-// show how much of its time is the start of Qt rather than the work.
+// from the same memory state (memory_state.h). Two more sides, timed in the
+// same rounds, show how much of the editor's time is the start of Qt rather
+// than the work: the editor's start alone (the driver running a script that
+// only ends it), and the Qt floor, the tuned floor in a Qt Widgets program
+// that has shown a window with a label first.
 //
 // With --check, the same processes run once on a 1 MiB file instead, and
 // every output is compared with the editor's: the same format and the same
@@ -254,7 +256,7 @@ int main(int argc, char** argv) {
     }
     const std::string driver = build + "/kelvari-driver-bin";
     if (access(driver.c_str(), X_OK) != 0) Fail("no " + driver);
-    const std::string floorBin = build + "/kelvari-e2e-floor";
+    const std::string floorBin = build + "/kelvari-e2e-floor", qtFloorBin = build + "/kelvari-e2e-floor-qt";
 
     const char* tmp = std::getenv("TMPDIR");
     std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/kelvari-e2e-XXXXXX";
@@ -324,8 +326,8 @@ int main(int argc, char** argv) {
                               << op.script << "answer save " << out << " 1\nmenu 103\nprint boxes\n";
         return script;
     };
-    auto floorCommand = [&](const Op& op, bool tuned, const std::string& to) {
-        std::vector<std::string> cmd = {floorBin};
+    auto floorCommand = [&](const Op& op, bool tuned, const std::string& to, bool qt = false) {
+        std::vector<std::string> cmd = {qt ? qtFloorBin : floorBin};
         if (tuned) cmd.insert(cmd.end(), {"--tuned", std::to_string(kEditorThreads)});
         cmd.insert(cmd.end(), {op.floor[0], in, to});
         cmd.insert(cmd.end(), op.floor.begin() + 1, op.floor.end());
@@ -346,10 +348,10 @@ int main(int argc, char** argv) {
             runEditor(op, scriptFor(op));
             const Wav editor = ReadWav(out);
             std::remove(out.c_str());
-            const std::string others[3] = {"sox", "plain floor", "tuned floor"};
-            for (int k = 0; k < 3; ++k) {
-                bench::Spawned s =
-                    k == 0 ? bench::Run(SoxCommand(op, in, out)) : bench::Run(floorCommand(op, k == 2, out));
+            const std::string others[4] = {"sox", "plain floor", "tuned floor", "Qt floor"};
+            for (int k = 0; k < 4; ++k) {
+                bench::Spawned s = k == 0 ? bench::Run(SoxCommand(op, in, out))
+                                          : bench::Run(floorCommand(op, k >= 2, out, k == 3));
                 const Wav w = s.ok ? ReadWav(out) : Wav{};
                 std::remove(out.c_str());
                 const long d = MaxDifference(editor, w);
@@ -395,23 +397,28 @@ int main(int argc, char** argv) {
     std::printf(
         "  %.2f on that median (5x); where the tuned floor itself is above %.2f of sox, the sox goal\n",
         kGoalDurable, kGoalPerRow);
-    std::printf("  is the tuned floor's instead; editor start = the driver started and ended at once\n");
+    std::printf("  is the tuned floor's instead; editor start = the driver started and ended at once;\n");
+    std::printf(
+        "  Qt floor = kelvari-e2e-floor-qt: a Qt Widgets program that shows a window with a label,\n");
+    std::printf("    waits for its first paint, then does the tuned floor's work (shown, no goal)\n");
     std::printf("  before every run, %zu MiB are taken on large pages, touched and freed: %s\n", settle >> 20,
                 bench::PageReportingNote().c_str());
 
     std::vector<double> soxRatios, durableRatios, floorSox, floorDurable;
-    bool allRows = true, allPlain = true, allTuned = true;
+    bool allRows = true, allPlain = true, allTuned = true, withinQt = true, qtWithinTuned = true;
     for (const Op& op : ops) {
         const std::string script = scriptFor(op);
         const std::vector<std::string> plainCmd = floorCommand(op, false, out),
-                                       tunedCmd = floorCommand(op, true, out);
+                                       tunedCmd = floorCommand(op, true, out),
+                                       qtCmd = floorCommand(op, true, out, true);
         const std::vector<std::string> sox = SoxCommand(op, in, out);
-        Side ed, sx, sxf, plain, tuned, start;
+        Side ed, sx, sxf, plain, tuned, qt, start;
         std::remove(out.c_str());
+        constexpr int kSides = 6;
         for (int r = 0; r < reps; ++r) {
-            for (int k = 0; k < 5; ++k) {
+            for (int k = 0; k < kSides; ++k) {
                 bench::SettleMemory(settle);
-                switch ((r + k) % 5) {
+                switch ((r + k) % kSides) {
                     case 0: {
                         bench::Spawned s = runEditor(op, script);
                         ed.Add(s.seconds, s.cpu);
@@ -428,14 +435,18 @@ int main(int argc, char** argv) {
                         break;
                     }
                     case 2:
-                    case 3: {
-                        const bool isTuned = (r + k) % 5 == 3;
-                        bench::Spawned s = bench::Run(isTuned ? tunedCmd : plainCmd, true);
+                    case 3:
+                    case 4: {
+                        const int which = (r + k) % kSides;
+                        bench::Spawned s = bench::Run(which == 2   ? plainCmd
+                                                      : which == 3 ? tunedCmd
+                                                                   : qtCmd,
+                                                      true);
                         if (!s.ok) Fail("the floor failed on " + op.name);
-                        (isTuned ? tuned : plain).Add(s.seconds, s.cpu);
+                        (which == 2 ? plain : which == 3 ? tuned : qt).Add(s.seconds, s.cpu);
                         break;
                     }
-                    case 4: {
+                    case 5: {
                         bench::Spawned s = bench::Run({driver, startOnly}, true);
                         if (!s.ok) Fail("the editor's start failed: " + s.out);
                         start.Add(s.seconds, s.cpu);
@@ -446,7 +457,7 @@ int main(int argc, char** argv) {
             }
         }
         // The pairs are by round: every side must have run once in each.
-        for (const Side* s : {&ed, &sx, &sxf, &plain, &tuned, &start})
+        for (const Side* s : {&ed, &sx, &sxf, &plain, &tuned, &qt, &start})
             if (s->wall.size() != size_t(reps)) Fail("a side did not run once in every round");
         const double rSox[2] = {bench::Min(ed.wall) / bench::Min(sx.wall),
                                 bench::Median(ed.wall) / bench::Median(sx.wall)};
@@ -459,6 +470,10 @@ int main(int argc, char** argv) {
         allRows = allRows && soxHolds && plainHolds && tunedHolds;
         allPlain = allPlain && plainHolds;
         allTuned = allTuned && tunedHolds;
+        withinQt = withinQt && bench::PairedMedian(ed.wall, qt.wall) <= kGoalTunedWall &&
+                   bench::PairedMedian(ed.cpu, qt.cpu) <= kGoalFloorCpu;
+        qtWithinTuned = qtWithinTuned && bench::PairedMedian(qt.wall, tuned.wall) <= kGoalTunedWall &&
+                        bench::PairedMedian(qt.cpu, tuned.cpu) <= kGoalFloorCpu;
         soxRatios.push_back(rSox[1]);
         durableRatios.push_back(bench::Median(ed.wall) / bench::Median(sxf.wall));
         floorSox.push_back(floorVsSox);
@@ -482,6 +497,9 @@ int main(int argc, char** argv) {
         PrintSide("tuned floor", tuned, &ed);
         std::printf("  wall pair <= %.2f, cpu pair <= %.2f: %s\n", kGoalTunedWall, kGoalFloorCpu,
                     tunedHolds ? "holds" : "NOT MET");
+        PrintSide("Qt floor", qt, &ed);
+        std::printf("  no goal; Qt floor / tuned floor: wall pair %.2f, cpu pair %.2f\n",
+                    bench::PairedMedian(qt.wall, tuned.wall), bench::PairedMedian(qt.cpu, tuned.cpu));
         PrintSide("editor start", start, nullptr);
         const double work = bench::Median(ed.wall) - bench::Median(start.wall);
         std::printf(" | the editor's median less its start's: %.0f ms, %.2f of the tuned floor's median\n",
@@ -496,6 +514,12 @@ int main(int argc, char** argv) {
                 allTuned ? "holds" : "NOT MET");
     std::printf("  every row meets all its goals:                                     %s\n",
                 allRows ? "holds" : "NOT MET");
+    // Shown, not judged: how the tuned floor's goal compares with what a Qt
+    // program can reach at all, and how far the editor is from that.
+    std::printf(
+        "  shown, no goal: every row of the Qt floor within 1.15x the tuned floor's wall and 1.25x\n");
+    std::printf("  its cpu: %s; every row of the editor within the same of the Qt floor: %s\n",
+                qtWithinTuned ? "yes" : "no", withinQt ? "yes" : "no");
     // A median goal that even the floor misses (the floor's own median ratio
     // is above it) cannot be met on this disk; as on the rows, the goal is
     // then to come within the floor's: the editor's median ratio at most the

@@ -14,6 +14,10 @@
 //
 //   kelvari-e2e-floor [--tuned THREADS] OP IN OUT [FROM TO]
 //   OP: copy reverse fadein swap mono bits8 halve cut mix (cut: frames FROM..TO)
+//
+// kelvari-e2e-floor-qt (a Qt window first, then this) takes the same words.
+#include "e2e_floor.h"
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -129,7 +133,7 @@ void MixInto(int16_t* __restrict to, const int16_t* __restrict from, size_t valu
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int FloorMain(int argc, char** argv) {
     int a = 1;
     if (argc > 2 && std::strcmp(argv[1], "--tuned") == 0) {
         tuned = true;
