@@ -220,6 +220,12 @@ unsigned UsableProcessors() {
                                                        : std::thread::hardware_concurrency();
 }
 
+// Whether `s` is within `wall` times `of`'s wall time and `cpu` times its
+// processor time, each on the median of the rounds' own ratios.
+bool Within(const Side& s, const Side& of, double wall, double cpu) {
+    return bench::PairedMedian(s.wall, of.wall) <= wall && bench::PairedMedian(s.cpu, of.cpu) <= cpu;
+}
+
 void PrintSide(const char* name, const Side& s, const Side* editor) {
     std::printf("    %-13s %8.0f %8.0f %8.0f %8.0f", name, bench::Min(s.wall) * 1e3,
                 bench::Median(s.wall) * 1e3, bench::Min(s.cpu) * 1e3, bench::Median(s.cpu) * 1e3);
@@ -413,6 +419,9 @@ int main(int argc, char** argv) {
                                        qtCmd = floorCommand(op, true, out, true);
         const std::vector<std::string> sox = SoxCommand(op, in, out);
         Side ed, sx, sxf, plain, tuned, qt, start;
+        // Sides 2, 3 and 4 of the rotation.
+        const std::vector<std::string>* floorCmds[3] = {&plainCmd, &tunedCmd, &qtCmd};
+        Side* floors[3] = {&plain, &tuned, &qt};
         std::remove(out.c_str());
         constexpr int kSides = 6;
         for (int r = 0; r < reps; ++r) {
@@ -437,13 +446,10 @@ int main(int argc, char** argv) {
                     case 2:
                     case 3:
                     case 4: {
-                        const int which = (r + k) % kSides;
-                        bench::Spawned s = bench::Run(which == 2   ? plainCmd
-                                                      : which == 3 ? tunedCmd
-                                                                   : qtCmd,
-                                                      true);
+                        const int which = (r + k) % kSides - 2;
+                        bench::Spawned s = bench::Run(*floorCmds[which], true);
                         if (!s.ok) Fail("the floor failed on " + op.name);
-                        (which == 2 ? plain : which == 3 ? tuned : qt).Add(s.seconds, s.cpu);
+                        floors[which]->Add(s.seconds, s.cpu);
                         break;
                     }
                     case 5: {
@@ -462,18 +468,14 @@ int main(int argc, char** argv) {
         const double rSox[2] = {bench::Min(ed.wall) / bench::Min(sx.wall),
                                 bench::Median(ed.wall) / bench::Median(sx.wall)};
         const double floorVsSox = bench::Median(tuned.wall) / bench::Median(sx.wall);
-        const bool plainHolds = bench::PairedMedian(ed.wall, plain.wall) <= kGoalPlainWall &&
-                                bench::PairedMedian(ed.cpu, plain.cpu) <= kGoalFloorCpu;
-        const bool tunedHolds = bench::PairedMedian(ed.wall, tuned.wall) <= kGoalTunedWall &&
-                                bench::PairedMedian(ed.cpu, tuned.cpu) <= kGoalFloorCpu;
+        const bool plainHolds = Within(ed, plain, kGoalPlainWall, kGoalFloorCpu);
+        const bool tunedHolds = Within(ed, tuned, kGoalTunedWall, kGoalFloorCpu);
         const bool soxHolds = floorVsSox > kGoalPerRow || (rSox[0] <= kGoalPerRow && rSox[1] <= kGoalPerRow);
         allRows = allRows && soxHolds && plainHolds && tunedHolds;
         allPlain = allPlain && plainHolds;
         allTuned = allTuned && tunedHolds;
-        withinQt = withinQt && bench::PairedMedian(ed.wall, qt.wall) <= kGoalTunedWall &&
-                   bench::PairedMedian(ed.cpu, qt.cpu) <= kGoalFloorCpu;
-        qtWithinTuned = qtWithinTuned && bench::PairedMedian(qt.wall, tuned.wall) <= kGoalTunedWall &&
-                        bench::PairedMedian(qt.cpu, tuned.cpu) <= kGoalFloorCpu;
+        withinQt = withinQt && Within(ed, qt, kGoalTunedWall, kGoalFloorCpu);
+        qtWithinTuned = qtWithinTuned && Within(qt, tuned, kGoalTunedWall, kGoalFloorCpu);
         soxRatios.push_back(rSox[1]);
         durableRatios.push_back(bench::Median(ed.wall) / bench::Median(sxf.wall));
         floorSox.push_back(floorVsSox);
@@ -516,8 +518,8 @@ int main(int argc, char** argv) {
                 allRows ? "holds" : "NOT MET");
     // Shown, not judged: how the tuned floor's goal compares with what a Qt
     // program can reach at all, and how far the editor is from that.
-    std::printf(
-        "  shown, no goal: every row of the Qt floor within 1.15x the tuned floor's wall and 1.25x\n");
+    std::printf("  shown, no goal: every row of the Qt floor within %.2fx the tuned floor's wall and %.2fx\n",
+                kGoalTunedWall, kGoalFloorCpu);
     std::printf("  its cpu: %s; every row of the editor within the same of the Qt floor: %s\n",
                 qtWithinTuned ? "yes" : "no", withinQt ? "yes" : "no");
     // A median goal that even the floor misses (the floor's own median ratio
